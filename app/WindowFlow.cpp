@@ -1,0 +1,55 @@
+#include "app/WindowFlow.h"
+#include "forms/Corvane.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+
+namespace WindowFlow {
+
+void endSplash()
+{
+    Form3->Close();
+    Form1->Timer1->setEnabled(false);
+    Form1->Show();
+}
+
+void startDeviceFadeIn()
+{
+    Form1->Timer2->setEnabled(true);
+}
+
+void toHomeScreen()
+{
+    Form1->setFormVisible(false);
+    Form2->setFormVisible(true);
+}
+
+void backToDevice()
+{
+    Form2->setAlphaBlendValue(255);
+    Form2->Timer2->setEnabled(true);
+}
+
+void handOverToDevice()
+{
+    Form2->Timer2->setEnabled(false);
+    Form2->Hide();
+    Form1->setAlphaBlendValue(0);
+    Form1->Show();
+    Form1->Timer2->setEnabled(true);
+}
+
+void exitFromHome()
+{
+    Form1->Close();
+    Form2->Close();
+}
+
+void exitFromDevice()
+{
+    Form1->Close();
+    Form2->Close();
+    Form3->Close();
+}
+
+} // namespace WindowFlow

@@ -1,0 +1,129 @@
+#include "browser/EngineBrowser.h"
+#include "browser/PageScript.h"
+#include "platform/Exception.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <memory>
+#include <optional>
+
+QWebEngineProfile *offTheRecordProfile()
+{
+    static QWebEngineProfile *profile = [] {
+        auto *p = new QWebEngineProfile(qApp); // no storage name: off the record
+        p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        return p;
+    }();
+    return profile;
+}
+
+TEngineBrowser::TEngineBrowser(QWidget *parent)
+    : TWebBrowser(parent), m_view(new QWebEngineView(this)),
+      m_page(new QWebEnginePage(offTheRecordProfile(), m_view))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    m_view->setPage(m_page);
+    setFocusProxy(m_view);
+    // Pop-ups need a click; without one the engine blocks them.
+    m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
+        reportCommandStates();
+        Q_EMIT NavigateComplete2();
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+        reportCommandStates();
+        Q_EMIT DocumentComplete();
+    });
+    for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
+        connect(m_page->action(action), &QAction::changed, this, &TEngineBrowser::reportCommandStates);
+    // The handset has one screen: a new window opens in it.
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
+}
+
+TEngineBrowser::~TEngineBrowser()
+{
+    // The page goes before the view that holds it.
+    m_view->setPage(nullptr);
+    delete m_page;
+}
+
+void TEngineBrowser::Navigate(const QString &url)
+{
+    m_page->load(QUrl::fromUserInput(url));
+}
+
+void TEngineBrowser::GoBack()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void TEngineBrowser::GoForward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+QString TEngineBrowser::LocationURL() const
+{
+    return m_page->url().toString();
+}
+
+void TEngineBrowser::reportCommandStates()
+{
+    Q_EMIT CommandStateChange(NavigateForward, m_page->action(QWebEnginePage::Forward)->isEnabled());
+    Q_EMIT CommandStateChange(NavigateBack, m_page->action(QWebEnginePage::Back)->isEnabled());
+}
+
+QVariant TEngineBrowser::evaluate(const QString &script)
+{
+    struct Wait {
+        QEventLoop loop;
+        std::optional<QVariant> result;
+    };
+    auto wait = std::make_shared<Wait>();
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant &value) {
+        wait->result = value;
+        wait->loop.quit();
+    });
+    if (!wait->result) {
+        // Timers and page events go on meanwhile; a hung or dead page must not hold the handler.
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        connect(&timeout, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
+        timeout.start(AccessTimeout);
+        const auto died = connect(m_page, &QWebEnginePage::renderProcessTerminated, &wait->loop, &QEventLoop::quit);
+        wait->loop.exec();
+        disconnect(died);
+    }
+    if (!wait->result)
+        throw Exception(QStringLiteral("The page did not answer"));
+    return PageScript::unwrap(*wait->result);
+}
+
+QString TEngineBrowser::documentTitle()
+{
+    return evaluate(PageScript::title()).toString();
+}
+
+void TEngineBrowser::setBodyStyle(const QString &property, const QVariant &value)
+{
+    evaluate(PageScript::setBodyStyle(property, value));
+}
+
+void TEngineBrowser::scrollBy(int x, int y)
+{
+    evaluate(PageScript::scrollBy(x, y));
+}

@@ -1,0 +1,39 @@
+#pragma once
+#include "browser/WebBrowser.h"
+
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineView;
+
+// The one profile of the process: off the record, so nothing reaches the disk.
+QWebEngineProfile *offTheRecordProfile();
+
+// The simulated screen on QtWebEngine.
+class TEngineBrowser : public TWebBrowser {
+    Q_OBJECT
+public:
+    explicit TEngineBrowser(QWidget *parent = nullptr);
+    ~TEngineBrowser() override;
+
+    void Navigate(const QString &url) override;
+    void GoBack() override;
+    void GoForward() override;
+    QString LocationURL() const override;
+
+    QString documentTitle() override;
+    void setBodyStyle(const QString &property, const QVariant &value) override;
+    void scrollBy(int x, int y) override;
+
+    QWebEngineView *view() const { return m_view; }
+    QWebEnginePage *page() const { return m_page; }
+
+    // How long an access waits for a busy page before it fails.
+    static constexpr int AccessTimeout = 10000;
+
+private:
+    QVariant evaluate(const QString &script);
+    void reportCommandStates();
+
+    QWebEngineView *m_view;
+    QWebEnginePage *m_page;
+};

@@ -1,0 +1,58 @@
+#include "browser/PageScript.h"
+#include "platform/Exception.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
+#include <QVariantMap>
+
+namespace PageScript {
+
+namespace {
+QString literal(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'g', 17);
+    if (value.typeId() == QMetaType::Int)
+        return QString::number(value.toInt());
+    // A JSON string is a valid script string literal.
+    const QByteArray json = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+} // namespace
+
+QString wrapped(const QString &body)
+{
+    return QStringLiteral("(function(){try{return {ok:true,value:(function(){%1})()};}"
+                          "catch(e){return {ok:false,message:String((e&&e.message)||e)};}})()")
+        .arg(body);
+}
+
+QString title()
+{
+    // The document's own title; the view's title falls back to the URL.
+    return wrapped(QStringLiteral("return document.title;"));
+}
+
+QString setBodyStyle(const QString &property, const QVariant &value)
+{
+    return wrapped(QStringLiteral("document.body.style[%1]=%2;return null;")
+                       .arg(literal(property), literal(value)));
+}
+
+QString scrollBy(int x, int y)
+{
+    return wrapped(QStringLiteral("window.scrollBy(%1,%2);return null;").arg(x).arg(y));
+}
+
+QVariant unwrap(const QVariant &result)
+{
+    const QVariantMap map = result.toMap();
+    if (!map.contains(QStringLiteral("ok")))
+        throw Exception(QStringLiteral("The page gave no answer"));
+    if (!map.value(QStringLiteral("ok")).toBool())
+        throw Exception(map.value(QStringLiteral("message")).toString());
+    return map.value(QStringLiteral("value"));
+}
+
+} // namespace PageScript

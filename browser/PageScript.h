@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// Page accesses as scripts. Each is wrapped so that a thrown error comes back
+// as a value: {ok: true, value} or {ok: false, message}.
+namespace PageScript {
+QString wrapped(const QString &body);
+QString title();
+QString setBodyStyle(const QString &property, const QVariant &value);
+QString scrollBy(int x, int y);
+
+// Unpacks a wrapped result; throws Exception with the page's message.
+QVariant unwrap(const QVariant &result);
+} // namespace PageScript

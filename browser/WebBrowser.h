@@ -1,0 +1,30 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+// The simulated screen: a web view and the page accesses the device window
+// makes on it. A failed access throws Exception, which stops the handler.
+class TWebBrowser : public QWidget {
+    Q_OBJECT
+public:
+    // Command numbers of CommandStateChange.
+    enum Command { NavigateForward = 1, NavigateBack = 2 };
+
+    using QWidget::QWidget;
+
+    virtual void Navigate(const QString &url) = 0;
+    virtual void GoBack() = 0;
+    virtual void GoForward() = 0;
+    virtual QString LocationURL() const = 0;
+
+    // Page accesses, each on the top-level document as it is now.
+    virtual QString documentTitle() = 0;
+    virtual void setBodyStyle(const QString &property, const QVariant &value) = 0;
+    virtual void scrollBy(int x, int y) = 0;
+
+Q_SIGNALS:
+    void CommandStateChange(int command, bool enable);
+    void NavigateComplete2();
+    void DocumentComplete();
+};

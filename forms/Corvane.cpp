@@ -1,0 +1,149 @@
+#include "forms/Corvane.h"
+#include "app/WindowFlow.h"
+#include "browser/EngineBrowser.h"
+#include "browser/StartPage.h"
+#include "forms/Clock.h"
+#include "forms/PageZoom.h"
+#include "forms/Unit4.h"
+#include "platform/Application.h"
+#include "platform/Keys.h"
+#include "app/Fades.h"
+
+TForm1 *Form1 = nullptr;
+double PageZoom = 0;
+
+std::function<TWebBrowser *(QWidget *)> TForm1::browserFactory = [](QWidget *parent) {
+    return new TEngineBrowser(parent);
+};
+std::function<QString()> TForm1::startPage = startPageUrl;
+
+TForm1::TForm1()
+{
+    loadDescription();
+}
+
+void TForm1::FormCreate()
+{
+    WebBrowser1->Navigate(startPage());
+    setAlphaBlendValue(0);
+    PageZoom = Zoom::Initial;
+}
+
+void TForm1::Timer1Timer()
+{
+    WindowFlow::endSplash();
+}
+
+void TForm1::Timer2Timer()
+{
+    setAlphaBlendValue(Fade::up(AlphaBlendValue()));
+    if (AlphaBlendValue() == 255)
+        Timer2->setEnabled(false);
+}
+
+void TForm1::Timer3Timer()
+{
+    Label6->setCaption(deviceClockText(QTime::currentTime(), QLocale::system()));
+}
+
+void TForm1::Image2Click()
+{
+    WebBrowser1->Navigate(Edit1->text());
+}
+
+void TForm1::Image3Click()
+{
+    WindowFlow::toHomeScreen();
+}
+
+void TForm1::Image5Click()
+{
+    WebBrowser1->GoBack();
+}
+
+void TForm1::Image6Click()
+{
+    WebBrowser1->GoForward();
+}
+
+void TForm1::Image7Click()
+{
+    PageZoom = Zoom::out(PageZoom);
+    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
+}
+
+void TForm1::Image8Click()
+{
+    PageZoom = Zoom::in(PageZoom);
+    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
+}
+
+void TForm1::About1Click()
+{
+    Form4->Show();
+}
+
+void TForm1::Exit1Click()
+{
+    WindowFlow::exitFromDevice();
+}
+
+void TForm1::Edit1KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == VK::Return)
+        WebBrowser1->Navigate(Edit1->text());
+}
+
+void TForm1::Edit2KeyDown(int key, Qt::KeyboardModifiers)
+{
+    if (key == VK::Down)
+        WebBrowser1->scrollBy(0, 10);
+    if (key == VK::Up)
+        WebBrowser1->scrollBy(0, -10);
+    if (key == VK::Right)
+        WebBrowser1->scrollBy(10, 0);
+    if (key == VK::Left)
+        WebBrowser1->scrollBy(-10, 0);
+}
+
+void TForm1::WebBrowser1CommandStateChange(int command, bool enable)
+{
+    if (command == TWebBrowser::NavigateForward)
+        Image6->setEnabled(enable);
+    if (command == TWebBrowser::NavigateBack)
+        Image5->setEnabled(enable);
+}
+
+void TForm1::WebBrowser1NavigateComplete2()
+{
+    Edit1->setText(WebBrowser1->LocationURL());
+    Label1->setCaption(WebBrowser1->documentTitle());
+}
+
+void TForm1::WebBrowser1DocumentComplete()
+{
+    WebBrowser1->setBodyStyle(QStringLiteral("borderStyle"), QStringLiteral("none"));
+    WebBrowser1->setBodyStyle(QStringLiteral("overflowX"), QStringLiteral("visible"));
+    WebBrowser1->setBodyStyle(QStringLiteral("overflowY"), QStringLiteral("visible"));
+    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
+    Label1->setCaption(WebBrowser1->documentTitle());
+}
+
+void TForm1::FormMouseWheelDown()
+{
+    WebBrowser1->scrollBy(0, 10);
+}
+
+void TForm1::FormMouseWheelUp()
+{
+    WebBrowser1->scrollBy(0, -10);
+}
+
+void TForm1::mouseWheel(int delta)
+{
+    const int steps = m_wheel.add(delta);
+    for (int i = 0; i < steps; ++i)
+        fireHandler([this] { FormMouseWheelUp(); });
+    for (int i = 0; i > steps; --i)
+        fireHandler([this] { FormMouseWheelDown(); });
+}

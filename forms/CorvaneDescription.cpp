@@ -1,0 +1,78 @@
+// Window description of the device window: controls, places, looks, handlers.
+#include "browser/WebBrowser.h"
+#include "forms/Corvane.h"
+#include "forms/Palette.h"
+#include "platform/Application.h"
+
+void TForm1::loadDescription()
+{
+    applyDescription({
+        .caption = QStringLiteral("Corvane Web Simulator"),
+        .clientSize = {770, 386},
+        .color = Palette::Key,
+        .transparentColor = Palette::Key,
+        .alphaBlend = true,
+        .stayOnTop = false,
+        .position = TPosition::ScreenCenter,
+        .onCreate = [this] { FormCreate(); },
+    });
+
+    PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"), {
+        {.name = QStringLiteral("About1"), .caption = QStringLiteral("About"), .onClick = [this] { About1Click(); }},
+        {.name = QStringLiteral("Exit1"), .caption = QStringLiteral("Exit"), .onClick = [this] { Exit1Click(); }},
+    });
+
+    // Painted controls, bottom to top.
+    Image1 = new TImage(this, {.name = QStringLiteral("Image1"), .left = 0, .top = 0,
+        .picture = QStringLiteral(":/assets/device-landscape.svg"), .transparent = true, .dragAutomatic = true});
+    Image1->setPopupMenu(PopupMenu1);
+    Image2 = new TImage(this, {.name = QStringLiteral("Image2"), .left = 583, .top = 77,
+        .picture = QStringLiteral(":/assets/go.svg"), .onClick = [this] { Image2Click(); }});
+    Image3 = new TImage(this, {.name = QStringLiteral("Image3"), .left = 626, .top = 156,
+        .picture = QStringLiteral(":/assets/home-button.svg"), .hint = QStringLiteral("Desktop"),
+        .onClick = [this] { Image3Click(); }});
+    Image5 = new TImage(this, {.name = QStringLiteral("Image5"), .left = 154, .top = 321,
+        .picture = QStringLiteral(":/assets/back.svg"), .enabled = false, .onClick = [this] { Image5Click(); }});
+    Image6 = new TImage(this, {.name = QStringLiteral("Image6"), .left = 296, .top = 321,
+        .picture = QStringLiteral(":/assets/forward.svg"), .enabled = false, .onClick = [this] { Image6Click(); }});
+    Label1 = new TLabel(this, {.name = QStringLiteral("Label1"), .left = 136, .top = 53, .width = 472, .height = 16,
+        .font = {.family = QStringLiteral("Verdana"), .pixelSize = 13, .bold = true},
+        .color = QColor(63, 74, 86), .wordWrap = true, .alignment = Qt::AlignHCenter | Qt::AlignTop});
+    Image7 = new TImage(this, {.name = QStringLiteral("Image7"), .left = 736, .top = 34,
+        .picture = QStringLiteral(":/assets/zoom-out.svg"), .hint = QStringLiteral("Zoom out"),
+        .onClick = [this] { Image7Click(); }});
+    Image8 = new TImage(this, {.name = QStringLiteral("Image8"), .left = 736, .top = 82,
+        .picture = QStringLiteral(":/assets/zoom-in.svg"), .hint = QStringLiteral("Zoom in"),
+        .onClick = [this] { Image8Click(); }});
+    Image9 = new TImage(this, {.name = QStringLiteral("Image9"), .left = 156, .top = 32,
+        .picture = QStringLiteral(":/assets/status-overlay.svg")});
+    Label6 = new TLabel(this, {.name = QStringLiteral("Label6"), .left = 340, .top = 33,
+        .font = {.family = QStringLiteral("Arial"), .pixelSize = 12, .bold = true},
+        .color = QColor(58, 58, 58), .autoSize = true});
+    Image4 = new TImage(this, {.name = QStringLiteral("Image4"), .left = 564, .top = 321,
+        .picture = QStringLiteral(":/assets/rotate.svg"), .hint = QStringLiteral("Rotate Corvane")});
+
+    // Windowed controls, above all painted ones, bottom to top.
+    Edit2 = new TEdit(this, {.name = QStringLiteral("Edit2"), .bounds = {136, 280, 81, 19},
+        .tabStop = true, .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit2KeyDown(key, shift); }});
+    Edit1 = new TEdit(this, {.name = QStringLiteral("Edit1"), .bounds = {178, 80, 388, 21},
+        .font = {.family = QStringLiteral("Times New Roman"), .pixelSize = 16, .bold = true},
+        .color = QColor(128, 128, 128), .background = Palette::WindowBackground, .tabStop = false,
+        .hint = QStringLiteral("Enter Url"),
+        .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit1KeyDown(key, shift); }});
+    WebBrowser1 = browserFactory(this);
+    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
+    WebBrowser1->setGeometry(130, 112, 484, 200);
+    connect(WebBrowser1, &TWebBrowser::CommandStateChange, this, [this](int command, bool enable) {
+        fireHandler([=, this] { WebBrowser1CommandStateChange(command, enable); });
+    });
+    connect(WebBrowser1, &TWebBrowser::NavigateComplete2, this,
+            [this] { fireHandler([this] { WebBrowser1NavigateComplete2(); }); });
+    connect(WebBrowser1, &TWebBrowser::DocumentComplete, this,
+            [this] { fireHandler([this] { WebBrowser1DocumentComplete(); }); });
+    setTabOrderList({Edit2, Edit1, WebBrowser1});
+
+    Timer1 = new TTimer(this, {.interval = 5000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});
+    Timer2 = new TTimer(this, {.interval = 10, .enabled = false, .onTimer = [this] { Timer2Timer(); }});
+    Timer3 = new TTimer(this, {.interval = 1000, .enabled = true, .onTimer = [this] { Timer3Timer(); }});
+}

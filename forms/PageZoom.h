@@ -1,0 +1,20 @@
+#pragma once
+
+// The program-wide page zoom: one step of 0.1 between strict bounds.
+namespace Zoom {
+constexpr double Initial = 0.62;
+constexpr double Step = 0.1;
+constexpr double Lowest = 0.5;
+constexpr double Highest = 1.0;
+
+constexpr double out(double zoom)
+{
+    const double next = zoom - Step;
+    return next < Lowest ? Lowest : next;
+}
+constexpr double in(double zoom)
+{
+    const double next = zoom + Step;
+    return next > Highest ? Highest : next;
+}
+} // namespace Zoom

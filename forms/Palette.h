@@ -1,0 +1,9 @@
+#pragma once
+#include <QColor>
+
+namespace Palette {
+// Background and cut-out colour of the handset windows.
+inline const QColor Key{21, 22, 5};
+inline const QColor WindowBackground{255, 255, 255};
+inline const QColor WindowText{0, 0, 0};
+} // namespace Palette

@@ -1,0 +1,39 @@
+// Window description of the home screen.
+#include "forms/Palette.h"
+#include "forms/Unit2.h"
+
+void TForm2::loadDescription()
+{
+    applyDescription({
+        .caption = QStringLiteral("Corvane Home Screen"),
+        .clientSize = {383, 729},
+        .color = Palette::Key,
+        .transparentColor = Palette::Key,
+        .alphaBlend = false,
+        .stayOnTop = true,
+        .position = TPosition::DesktopCenter,
+        .onShow = [this] { FormShow(); },
+    });
+
+    Image1 = new TImage(this, {.name = QStringLiteral("Image1"), .left = 0, .top = 0,
+        .picture = QStringLiteral(":/assets/device-portrait.svg")});
+    Label1 = new TLabel(this, {.name = QStringLiteral("Label1"), .left = 173, .top = 132,
+        .font = {.family = QStringLiteral("Arial"), .pixelSize = 13, .bold = true},
+        .color = QColor(148, 148, 148), .autoSize = true});
+    Image2 = new TImage(this, {.name = QStringLiteral("Image2"), .left = 278, .top = 427,
+        .picture = QStringLiteral(":/assets/exit-lit.svg"), .visible = false});
+    Label2 = new TLabel(this, {.name = QStringLiteral("Label2"), .left = 272, .top = 424, .width = 65, .height = 65,
+        .onMouseDown = [this](Qt::MouseButton button) { Label2MouseDown(button); },
+        .onMouseEnter = [this] { Label2MouseEnter(); },
+        .onMouseLeave = [this] { Label2MouseLeave(); }});
+    Image3 = new TImage(this, {.name = QStringLiteral("Image3"), .left = 202, .top = 529,
+        .picture = QStringLiteral(":/assets/browser-lit.svg"), .visible = false});
+    Label3 = new TLabel(this, {.name = QStringLiteral("Label3"), .left = 200, .top = 528, .width = 62, .height = 62,
+        .onClick = [this] { Label3Click(); },
+        .onMouseEnter = [this] { Label3MouseEnter(); },
+        .onMouseLeave = [this] { Label3MouseLeave(); }});
+
+    Timer1 = new TTimer(this, {.interval = 1000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});
+    Timer2 = new TTimer(this, {.interval = 10, .enabled = false, .onTimer = [this] { Timer2Timer(); }});
+    Timer3 = new TTimer(this, {.interval = 10, .enabled = true, .onTimer = [this] { Timer3Timer(); }});
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include "platform/Controls.h"
+#include "platform/Form.h"
+
+// The splash window shown for the first five seconds.
+class TForm3 : public TForm {
+    Q_OBJECT
+public:
+    TForm3();
+
+    TLabel *Label2;
+    TImage *Image1, *Image2;
+    TLabel *Label1;
+
+    void FormHide();
+
+private:
+    void loadDescription();
+};
+
+extern TForm3 *Form3;

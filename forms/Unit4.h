@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/Controls.h"
+#include "platform/Form.h"
+
+// The About box.
+class TForm4 : public TForm {
+    Q_OBJECT
+public:
+    TForm4();
+
+    TLabel *Label2, *Label3;
+    TSpeedButton *SpeedButton1;
+    TLabel *Label1;
+
+    void FormShow();
+    void SpeedButton1Click();
+
+private:
+    void loadDescription();
+};
+
+extern TForm4 *Form4;
+
+QString aboutText();

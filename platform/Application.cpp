@@ -1,0 +1,113 @@
+#include "platform/Application.h"
+#include "platform/Exception.h"
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+TApplication *Application = nullptr;
+
+QString applicationTitle(const QString &programPath)
+{
+    QString name = programPath.section(QLatin1Char('/'), -1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.size() > 1)
+        name = name.left(1) + name.mid(1).toLower();
+    return name;
+}
+
+QString messageWithFullStop(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+TApplication::TApplication(const QString &programPath)
+    : m_title(applicationTitle(programPath))
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    // Hidden forms are not "closed"; only the main form ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::adopt(TForm *form)
+{
+    m_forms.push_back(form);
+    Guard([form] { form->DoCreate(); });
+    if (form->visibleAtCreation())
+        form->Show();
+}
+
+int TApplication::Run()
+{
+    if (TForm *main = MainForm())
+        main->setFormVisible(true);
+    if (m_terminated)
+        return 0;
+    return QApplication::exec();
+}
+
+void TApplication::Terminate()
+{
+    m_terminated = true;
+    QCoreApplication::exit(0);
+}
+
+void TApplication::DestroyForms()
+{
+    // Reverse order: later forms may refer to the main form while they go.
+    while (!m_forms.empty()) {
+        delete m_forms.back();
+        m_forms.pop_back();
+    }
+}
+
+void TApplication::Guard(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &error) {
+        HandleException(error);
+    }
+}
+
+void TApplication::HandleException(const std::exception &error)
+{
+    const auto *own = dynamic_cast<const Exception *>(&error);
+    const QString text = messageWithFullStop(own ? own->message() : QString::fromLocal8Bit(error.what()));
+    if (m_sink) {
+        m_sink(m_title, text);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowModality(Qt::ApplicationModal);
+    // The home screen and the About box stay on top; the error must not hide under them.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+}
+
+void fireHandler(const std::function<void()> &handler)
+{
+    if (!handler)
+        return;
+    if (Application)
+        Application->Guard(handler);
+    else
+        handler();
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QString>
+#include <exception>
+#include <functional>
+#include <vector>
+
+class TForm;
+
+// Program title as the error box shows it: file name without directory,
+// cut at its first full stop, every letter after the first in lower case.
+QString applicationTitle(const QString &programPath);
+// The error box's text: a full stop is added unless the message already ends
+// in "." or a character with a lower code.
+QString messageWithFullStop(const QString &message);
+
+class TApplication {
+public:
+    explicit TApplication(const QString &programPath);
+    ~TApplication();
+
+    void Initialize();
+    // Creates a form; the first one created is the main window. Its creation
+    // handler runs guarded, so an error there still leaves the form created.
+    template <class T> void CreateForm(T *&reference)
+    {
+        reference = new T();
+        adopt(reference);
+    }
+    int Run();
+    void Terminate();
+    void DestroyForms();
+
+    QString Title() const { return m_title; }
+    TForm *MainForm() const { return m_forms.empty() ? nullptr : m_forms.front(); }
+    bool Terminated() const { return m_terminated; }
+
+    // Runs one event handler; an error stops it and is reported.
+    void Guard(const std::function<void()> &handler);
+    void HandleException(const std::exception &error);
+
+    // Tests take the error reports instead of a modal box.
+    using ExceptionSink = std::function<void(const QString &title, const QString &text)>;
+    void setExceptionSink(ExceptionSink sink) { m_sink = std::move(sink); }
+
+private:
+    void adopt(TForm *form);
+
+    QString m_title;
+    std::vector<TForm *> m_forms;
+    ExceptionSink m_sink;
+    bool m_terminated = false;
+};
+
+extern TApplication *Application;
+
+// Runs a handler through the application's guard (directly when there is none).
+void fireHandler(const std::function<void()> &handler);

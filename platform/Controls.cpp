@@ -1,0 +1,211 @@
+#include "platform/Controls.h"
+#include "platform/Application.h"
+#include "platform/Form.h"
+#include "platform/Shape.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QSvgRenderer>
+
+QFont fontFrom(const FontDescription &description)
+{
+    QFont font(description.family);
+    font.setPixelSize(description.pixelSize);
+    font.setBold(description.bold);
+    return font;
+}
+
+QImage loadPicture(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1String(".svg")))
+        return QImage(path).convertToFormat(QImage::Format_RGB32);
+    QSvgRenderer renderer(path);
+    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    return image;
+}
+
+TGraphicControl::TGraphicControl(TForm *form, const ControlDescription &d)
+    : QObject(form), m_form(form), m_bounds(d.left, d.top, d.width, d.height),
+      m_visible(d.visible), m_enabled(d.enabled), m_hint(d.hint),
+      m_dragAutomatic(d.dragAutomatic), m_onClick(d.onClick), m_onMouseDown(d.onMouseDown),
+      m_onMouseEnter(d.onMouseEnter), m_onMouseLeave(d.onMouseLeave)
+{
+    setObjectName(d.name);
+    form->addControl(this);
+}
+
+void TGraphicControl::setVisible(bool visible)
+{
+    if (visible == m_visible)
+        return;
+    m_visible = visible;
+    invalidate();
+}
+
+void TGraphicControl::setBounds(const QRect &bounds)
+{
+    if (bounds == m_bounds)
+        return;
+    const QRect old = m_bounds;
+    m_bounds = bounds;
+    m_form->controlChanged(old);
+    invalidate();
+}
+
+void TGraphicControl::invalidate()
+{
+    m_form->controlChanged(m_bounds);
+}
+
+void TGraphicControl::mouseEntered()
+{
+    fireHandler(m_onMouseEnter);
+}
+
+void TGraphicControl::mouseLeft()
+{
+    fireHandler(m_onMouseLeave);
+}
+
+void TGraphicControl::pressed(Qt::MouseButton button, bool secondOfDoubleClick)
+{
+    // The second press of a double click raises no click.
+    if (button == Qt::LeftButton)
+        m_clickArmed = !secondOfDoubleClick;
+    if (m_onMouseDown)
+        fireHandler([this, button] { m_onMouseDown(button); });
+}
+
+void TGraphicControl::released(Qt::MouseButton button, bool inside)
+{
+    if (button != Qt::LeftButton)
+        return;
+    const bool click = m_clickArmed && inside;
+    m_clickArmed = false;
+    if (click)
+        fireHandler(m_onClick);
+}
+
+TImage::TImage(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_picture(loadPicture(d.picture))
+{
+    m_drawn = d.transparent ? withBottomLeftTransparent(m_picture) : m_picture;
+    setBounds(QRect(d.left, d.top, d.width ? d.width : m_picture.width(),
+                    d.height ? d.height : m_picture.height()));
+}
+
+void TImage::paint(QPainter &painter) const
+{
+    painter.drawImage(BoundsRect().topLeft(), m_drawn);
+}
+
+TLabel::TLabel(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_caption(d.caption), m_font(fontFrom(d.font)), m_color(d.color),
+      m_background(d.background), m_autoSize(d.autoSize), m_wordWrap(d.wordWrap),
+      m_alignment(d.alignment)
+{
+    adjustSize();
+}
+
+void TLabel::setCaption(const QString &caption)
+{
+    if (caption == m_caption)
+        return;
+    m_caption = caption;
+    adjustSize();
+    invalidate();
+}
+
+int TLabel::textFlags() const
+{
+    return int(m_alignment) | (m_wordWrap ? Qt::TextWordWrap : 0);
+}
+
+void TLabel::adjustSize()
+{
+    if (!m_autoSize)
+        return;
+    const QFontMetrics metrics(m_font);
+    QRect r = BoundsRect();
+    if (m_wordWrap) {
+        const QRect text = metrics.boundingRect(QRect(0, 0, r.width(), 1 << 20), textFlags(), m_caption);
+        r.setHeight(text.height());
+    } else {
+        r.setSize(QSize(metrics.horizontalAdvance(m_caption), metrics.height()));
+    }
+    setBounds(r);
+}
+
+void TLabel::paint(QPainter &painter) const
+{
+    const QRect r = BoundsRect();
+    if (m_background)
+        painter.fillRect(r, *m_background);
+    if (m_caption.isEmpty())
+        return;
+    painter.setClipRect(r);
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(r, textFlags(), m_caption);
+}
+
+TSpeedButton::TSpeedButton(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_caption(d.caption), m_font(fontFrom(d.font)), m_color(d.color)
+{
+}
+
+void TSpeedButton::paint(QPainter &painter) const
+{
+    const QRect r = BoundsRect();
+    if (m_down || m_hot) {
+        const QColor light(255, 255, 255), dark(128, 128, 128);
+        const QColor topLeft = m_down ? dark : light;
+        const QColor bottomRight = m_down ? light : dark;
+        painter.setPen(topLeft);
+        painter.drawLine(r.topLeft(), r.topRight());
+        painter.drawLine(r.topLeft(), r.bottomLeft());
+        painter.setPen(bottomRight);
+        painter.drawLine(r.bottomLeft(), r.bottomRight());
+        painter.drawLine(r.topRight(), r.bottomRight());
+    }
+    painter.setFont(m_font);
+    painter.setPen(m_color);
+    painter.drawText(m_down ? r.translated(1, 1) : r, Qt::AlignCenter, m_caption);
+}
+
+void TSpeedButton::mouseEntered()
+{
+    m_hot = true;
+    invalidate();
+    TGraphicControl::mouseEntered();
+}
+
+void TSpeedButton::mouseLeft()
+{
+    m_hot = false;
+    invalidate();
+    TGraphicControl::mouseLeft();
+}
+
+void TSpeedButton::pressed(Qt::MouseButton button, bool secondOfDoubleClick)
+{
+    if (button == Qt::LeftButton) {
+        m_down = true;
+        invalidate();
+    }
+    TGraphicControl::pressed(button, secondOfDoubleClick);
+}
+
+void TSpeedButton::released(Qt::MouseButton button, bool inside)
+{
+    if (button == Qt::LeftButton && m_down) {
+        m_down = false;
+        invalidate();
+    }
+    TGraphicControl::released(button, inside);
+}

@@ -1,0 +1,153 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QPainter;
+class TForm;
+class TPopupMenu;
+
+struct FontDescription {
+    QString family = QStringLiteral("MS Sans Serif");
+    int pixelSize = 11;
+    bool bold = false;
+};
+
+// The declared data of one painted control: pictures, labels and flat buttons.
+struct ControlDescription {
+    QString name;
+    int left = 0;
+    int top = 0;
+    int width = 0; // 0: from the picture or the text
+    int height = 0;
+    QString picture; // resource path, SVG or bitmap
+    bool transparent = false;
+    bool visible = true;
+    bool enabled = true;
+    QString hint;
+    bool dragAutomatic = false;
+    QString caption;
+    FontDescription font;
+    QColor color = Qt::black;            // text colour
+    std::optional<QColor> background;    // opaque labels only
+    bool autoSize = false;
+    bool wordWrap = false;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignTop;
+    std::function<void()> onClick;
+    std::function<void(Qt::MouseButton)> onMouseDown;
+    std::function<void()> onMouseEnter;
+    std::function<void()> onMouseLeave;
+};
+
+QFont fontFrom(const FontDescription &description);
+QImage loadPicture(const QString &path);
+
+// A control painted on its form's surface, with no window of its own.
+class TGraphicControl : public QObject {
+    Q_OBJECT
+public:
+    TGraphicControl(TForm *form, const ControlDescription &description);
+
+    QRect BoundsRect() const { return m_bounds; }
+    bool Visible() const { return m_visible; }
+    void setVisible(bool visible);
+    bool Enabled() const { return m_enabled; }
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    QString Hint() const { return m_hint; }
+    bool DragAutomatic() const { return m_dragAutomatic; }
+    TPopupMenu *PopupMenu() const { return m_popup; }
+    void setPopupMenu(TPopupMenu *menu) { m_popup = menu; }
+    TForm *form() const { return m_form; }
+
+    virtual void paint(QPainter &painter) const = 0;
+
+    // Called by the form's mouse dispatch.
+    virtual void mouseEntered();
+    virtual void mouseLeft();
+    virtual void pressed(Qt::MouseButton button, bool secondOfDoubleClick);
+    virtual void released(Qt::MouseButton button, bool inside);
+
+protected:
+    void setBounds(const QRect &bounds);
+    void invalidate();
+
+private:
+    TForm *m_form;
+    QRect m_bounds;
+    bool m_visible;
+    bool m_enabled;
+    QString m_hint;
+    bool m_dragAutomatic;
+    TPopupMenu *m_popup = nullptr;
+    bool m_clickArmed = false;
+    std::function<void()> m_onClick;
+    std::function<void(Qt::MouseButton)> m_onMouseDown;
+    std::function<void()> m_onMouseEnter;
+    std::function<void()> m_onMouseLeave;
+};
+
+// A picture at its own size, optionally without its bottom-left colour.
+class TImage : public TGraphicControl {
+    Q_OBJECT
+public:
+    TImage(TForm *form, const ControlDescription &description);
+    const QImage &Picture() const { return m_picture; }
+    void paint(QPainter &painter) const override;
+
+private:
+    QImage m_picture;
+    QImage m_drawn;
+};
+
+// Plain text; page-supplied strings are never read as markup.
+class TLabel : public TGraphicControl {
+    Q_OBJECT
+public:
+    TLabel(TForm *form, const ControlDescription &description);
+    QString Caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    QFont Font() const { return m_font; }
+    QColor FontColor() const { return m_color; }
+    bool Transparent() const { return !m_background.has_value(); }
+    void paint(QPainter &painter) const override;
+
+private:
+    void adjustSize();
+    int textFlags() const;
+
+    QString m_caption;
+    QFont m_font;
+    QColor m_color;
+    std::optional<QColor> m_background;
+    bool m_autoSize;
+    bool m_wordWrap;
+    Qt::Alignment m_alignment;
+};
+
+// Flat push button: no background of its own, a raised edge under the
+// pointer, sunken while pressed.
+class TSpeedButton : public TGraphicControl {
+    Q_OBJECT
+public:
+    TSpeedButton(TForm *form, const ControlDescription &description);
+    QString Caption() const { return m_caption; }
+    bool isHot() const { return m_hot; }
+    bool isDown() const { return m_down; }
+    void paint(QPainter &painter) const override;
+    void mouseEntered() override;
+    void mouseLeft() override;
+    void pressed(Qt::MouseButton button, bool secondOfDoubleClick) override;
+    void released(Qt::MouseButton button, bool inside) override;
+
+private:
+    QString m_caption;
+    QFont m_font;
+    QColor m_color;
+    bool m_hot = false;
+    bool m_down = false;
+};

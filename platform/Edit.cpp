@@ -1,0 +1,61 @@
+#include "platform/Edit.h"
+#include "platform/Application.h"
+#include "platform/Keys.h"
+
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
+
+TEdit::TEdit(QWidget *parent, const EditDescription &d)
+    : QLineEdit(parent), m_hint(d.hint), m_onKeyDown(d.onKeyDown)
+{
+    setObjectName(d.name);
+    setGeometry(d.bounds);
+    setFrame(false);
+    setFont(fontFrom(d.font));
+    QPalette pal = palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Text, d.color);
+        pal.setColor(group, QPalette::Base, d.background);
+    }
+    setPalette(pal);
+    setTextMargins(0, 0, 0, 0);
+    setFocusPolicy(d.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
+    setCursor(Qt::IBeamCursor);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+}
+
+void TEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onKeyDown) {
+        const int key = virtualKeyCode(event);
+        const auto shift = event->modifiers();
+        fireHandler([this, key, shift] { m_onKeyDown(key, shift); });
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::focusInEvent(QFocusEvent *event)
+{
+    // Focus never selects the whole text.
+    const int cursor = cursorPosition();
+    const bool hadSelection = hasSelectedText();
+    const int start = selectionStart();
+    const int length = selectedText().size();
+    QLineEdit::focusInEvent(event);
+    if (hadSelection)
+        setSelection(start, length);
+    else if (hasSelectedText())
+        setCursorPosition(cursor);
+}
+
+bool TEdit::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (!m_hint.isEmpty())
+            QToolTip::showText(help->globalPos(), m_hint, this, rect(), 2500);
+        return true;
+    }
+    return QLineEdit::event(event);
+}

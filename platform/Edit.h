@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/Controls.h"
+
+#include <QLineEdit>
+#include <functional>
+
+struct EditDescription {
+    QString name;
+    QRect bounds;
+    FontDescription font;
+    QColor color = Qt::black;
+    QColor background = Qt::white;
+    bool tabStop = true;
+    QString hint;
+    std::function<void(int key, Qt::KeyboardModifiers shift)> onKeyDown;
+};
+
+// One-line input without border. The key-down handler sees every key before
+// the input does; it never consumes it.
+class TEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    TEdit(QWidget *parent, const EditDescription &description);
+    QString Hint() const { return m_hint; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    bool event(QEvent *event) override;
+
+private:
+    QString m_hint;
+    std::function<void(int, Qt::KeyboardModifiers)> m_onKeyDown;
+};

@@ -1,0 +1,356 @@
+#include "platform/Form.h"
+#include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/PopupMenu.h"
+#include "platform/Shape.h"
+#include "platform/X11.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QToolTip>
+#include <QWheelEvent>
+
+namespace {
+constexpr int HintPause = 500;
+constexpr int HintShown = 2500;
+} // namespace
+
+TForm::TForm()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
+{
+    setMouseTracking(true);
+    setContextMenuPolicy(Qt::PreventContextMenu);
+    m_shapeTimer.setSingleShot(true);
+    m_shapeTimer.setInterval(0);
+    connect(&m_shapeTimer, &QTimer::timeout, this, &TForm::refreshShape);
+    m_hintTimer.setSingleShot(true);
+    m_hintTimer.setInterval(HintPause);
+    connect(&m_hintTimer, &QTimer::timeout, this, &TForm::showHint);
+}
+
+TForm::~TForm()
+{
+    m_onHide = nullptr;
+    m_onShow = nullptr;
+}
+
+void TForm::applyDescription(const FormDescription &d)
+{
+    setWindowTitle(d.caption);
+    m_clientOrigin = QPoint(d.borderWidth, d.borderWidth);
+    setFixedSize(d.clientSize + QSize(2 * d.borderWidth, 2 * d.borderWidth));
+    m_color = d.color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, d.color);
+    setPalette(pal);
+    m_transparentColor = d.transparentColor;
+    setWindowFlag(Qt::WindowStaysOnTopHint, d.stayOnTop);
+    m_position = d.position;
+    m_visibleAtCreation = d.visible;
+    m_onCreate = d.onCreate;
+    m_onShow = d.onShow;
+    m_onHide = d.onHide;
+    m_alphaBlend = d.alphaBlend;
+    m_alphaBlendValue = d.alphaBlendValue;
+    applyOpacity();
+}
+
+void TForm::DoCreate()
+{
+    refreshShape();
+    if (m_onCreate)
+        m_onCreate();
+}
+
+void TForm::Show()
+{
+    setFormVisible(true);
+    raise();
+}
+
+void TForm::Hide()
+{
+    setVisible(false);
+}
+
+void TForm::Close()
+{
+    if (Application && Application->MainForm() == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+void TForm::setFormVisible(bool visible)
+{
+    setVisible(visible);
+    if (visible)
+        activateWindow();
+}
+
+void TForm::setVisible(bool visible)
+{
+    if (visible && !isVisible())
+        placeOnFirstShowing();
+    QWidget::setVisible(visible);
+}
+
+void TForm::placeOnFirstShowing()
+{
+    if (m_placed)
+        return;
+    m_placed = true;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary || m_position == TPosition::Designed)
+        return;
+    const QSize outer = size();
+    if (m_position == TPosition::DesktopCenter) {
+        move(centredOnDesktop(outer, primary->geometry(), primary->virtualGeometry()));
+        return;
+    }
+    move(centredOnScreen(outer, primary->geometry()));
+    // The program's active window decides the monitor, as at start-up the splash does.
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != this && active->screen() && active->screen() != primary)
+        move(centredOnMonitor(outer, active->screen()->geometry()));
+}
+
+void TForm::setAlphaBlend(bool on)
+{
+    if (on == m_alphaBlend)
+        return;
+    m_alphaBlend = on;
+    applyOpacity();
+}
+
+void TForm::setAlphaBlendValue(quint8 value)
+{
+    if (value == m_alphaBlendValue)
+        return;
+    m_alphaBlendValue = value;
+    applyOpacity();
+}
+
+void TForm::applyOpacity()
+{
+    setWindowOpacity(m_alphaBlend ? m_alphaBlendValue / 255.0 : 1.0);
+    flushWindowSystem();
+}
+
+void TForm::addControl(TGraphicControl *control)
+{
+    m_controls.push_back(control);
+}
+
+TGraphicControl *TForm::controlAt(QPoint p, bool allowDisabled) const
+{
+    for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
+        TGraphicControl *c = *it;
+        if (c->Visible() && (allowDisabled || c->Enabled()) && c->BoundsRect().contains(p))
+            return c;
+    }
+    return nullptr;
+}
+
+void TForm::controlChanged(const QRect &clientRect)
+{
+    update(clientRect.translated(m_clientOrigin));
+    if (m_transparentColor)
+        m_shapeTimer.start();
+}
+
+void TForm::setTabOrderList(std::vector<QWidget *> widgets)
+{
+    m_tabOrder = std::move(widgets);
+    for (size_t i = 1; i < m_tabOrder.size(); ++i)
+        QWidget::setTabOrder(m_tabOrder[i - 1], m_tabOrder[i]);
+}
+
+void TForm::paintSurface(QPainter &painter) const
+{
+    painter.fillRect(QRect(QPoint(0, 0), size()), m_color);
+    painter.translate(m_clientOrigin);
+    for (TGraphicControl *c : m_controls)
+        if (c->Visible()) {
+            painter.save();
+            c->paint(painter);
+            painter.restore();
+        }
+}
+
+QImage TForm::surface() const
+{
+    QImage image(size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintSurface(painter);
+    return image;
+}
+
+void TForm::refreshShape()
+{
+    if (!m_transparentColor)
+        return;
+    QRegion region = regionOutsideKey(surface(), *m_transparentColor);
+    // What windowed controls show (the web page above all) is never cut out.
+    for (QObject *child : children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow() && !w->isHidden())
+            region += w->geometry();
+    if (region == m_shape)
+        return;
+    m_shape = region;
+    setMask(region);
+    flushWindowSystem();
+}
+
+void TForm::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paintSurface(painter);
+}
+
+void TForm::press(QMouseEvent *event, bool secondOfDoubleClick)
+{
+    QToolTip::hideText();
+    m_hintTimer.stop();
+    const QPoint p = event->position().toPoint() - m_clientOrigin;
+    TGraphicControl *c = controlAt(p, false);
+    m_captured = c;
+    if (!c)
+        return;
+    if (event->button() == Qt::LeftButton && c->DragAutomatic() && !m_dragging) {
+        // A drag that nothing accepts: only the no-drop cursor shows.
+        m_dragging = true;
+        QApplication::setOverrideCursor(Qt::ForbiddenCursor);
+    }
+    c->pressed(event->button(), secondOfDoubleClick);
+}
+
+void TForm::mousePressEvent(QMouseEvent *event)
+{
+    press(event, false);
+}
+
+void TForm::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    press(event, true);
+}
+
+void TForm::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint() - m_clientOrigin;
+    if (event->button() == Qt::LeftButton && m_dragging) {
+        m_dragging = false;
+        QApplication::restoreOverrideCursor();
+    }
+    if (TGraphicControl *c = m_captured) {
+        if (event->buttons() == Qt::NoButton)
+            m_captured = nullptr;
+        c->released(event->button(), c->BoundsRect().contains(p));
+    }
+    if (event->button() == Qt::RightButton) {
+        TGraphicControl *c = controlAt(p, false);
+        if (c && c->PopupMenu())
+            c->PopupMenu()->Popup(event->globalPosition().toPoint());
+    }
+}
+
+void TForm::mouseMoveEvent(QMouseEvent *event)
+{
+    setHovered(controlAt(event->position().toPoint() - m_clientOrigin, true));
+}
+
+void TForm::leaveEvent(QEvent *)
+{
+    setHovered(nullptr);
+}
+
+void TForm::checkPointer()
+{
+    TGraphicControl *now = nullptr;
+    if (isVisible()) {
+        const QPoint local = mapFromGlobal(QCursor::pos());
+        if (rect().contains(local) && (m_shape.isEmpty() || m_shape.contains(local)))
+            now = controlAt(local - m_clientOrigin, true);
+    }
+    setHovered(now);
+}
+
+void TForm::setHovered(TGraphicControl *control)
+{
+    if (control == m_hovered)
+        return;
+    TGraphicControl *old = m_hovered;
+    m_hovered = control;
+    QToolTip::hideText();
+    m_hintTimer.stop();
+    if (old)
+        old->mouseLeft();
+    if (control) {
+        control->mouseEntered();
+        if (!control->Hint().isEmpty())
+            m_hintTimer.start();
+    }
+}
+
+void TForm::showHint()
+{
+    if (!m_hovered || m_hovered->Hint().isEmpty() || !isVisible())
+        return;
+    const QRect area = m_hovered->BoundsRect().translated(m_clientOrigin);
+    QToolTip::showText(QCursor::pos(), m_hovered->Hint(), this, area, HintShown);
+}
+
+void TForm::mouseWheel(int)
+{
+}
+
+void TForm::wheelEvent(QWheelEvent *event)
+{
+    mouseWheel(event->angleDelta().y());
+    event->ignore();
+}
+
+void TForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    fireHandler(m_onShow);
+    // A pointer resting where the window appears counts as entering.
+    QTimer::singleShot(0, this, &TForm::checkPointer);
+}
+
+void TForm::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    setHovered(nullptr);
+    fireHandler(m_onHide);
+}
+
+void TForm::closeEvent(QCloseEvent *event)
+{
+    // A close from the window system behaves like the program's own.
+    event->ignore();
+    Close();
+}
+
+void TForm::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
+        focusFirstTabStop();
+}
+
+void TForm::focusFirstTabStop()
+{
+    for (QWidget *w : m_tabOrder)
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
+            w->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+}

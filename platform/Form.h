@@ -1,0 +1,124 @@
+#pragma once
+#include "platform/Placement.h"
+
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class TGraphicControl;
+
+// The declared data of a window.
+struct FormDescription {
+    QString caption;
+    QSize clientSize;
+    int borderWidth = 0; // painted in the window's own colour around the client area
+    QColor color = Qt::white;
+    std::optional<QColor> transparentColor; // colour key
+    bool alphaBlend = false;
+    quint8 alphaBlendValue = 255;
+    bool stayOnTop = false;
+    TPosition position = TPosition::Designed;
+    bool visible = false;
+    std::function<void()> onCreate;
+    std::function<void()> onShow;
+    std::function<void()> onHide;
+};
+
+// A borderless top-level window that paints its own controls, cuts out its
+// colour key and fades through a 0-255 opacity.
+class TForm : public QWidget {
+    Q_OBJECT
+public:
+    TForm();
+    ~TForm() override;
+
+    void applyDescription(const FormDescription &description);
+    void DoCreate();
+    bool visibleAtCreation() const { return m_visibleAtCreation; }
+
+    // Made visible, raised and activated.
+    void Show();
+    void Hide();
+    // Hides; closing the main window ends the program.
+    void Close();
+    // Setting the visibility activates the window too.
+    void setFormVisible(bool visible);
+
+    bool AlphaBlend() const { return m_alphaBlend; }
+    void setAlphaBlend(bool on);
+    quint8 AlphaBlendValue() const { return m_alphaBlendValue; }
+    void setAlphaBlendValue(quint8 value);
+    std::optional<QColor> TransparentColor() const { return m_transparentColor; }
+    QPoint clientOrigin() const { return m_clientOrigin; }
+
+    // Painted controls, bottom to top.
+    void addControl(TGraphicControl *control);
+    const std::vector<TGraphicControl *> &controls() const { return m_controls; }
+    // Topmost visible control at a client point.
+    TGraphicControl *controlAt(QPoint clientPoint, bool allowDisabled) const;
+    TGraphicControl *hoveredControl() const { return m_hovered; }
+    void controlChanged(const QRect &clientRect);
+
+    // Windowed controls in tab order; the first tab stop gets the focus on
+    // the first activation.
+    void setTabOrderList(std::vector<QWidget *> widgets);
+
+    // What the window's own surface shows, before the colour key cuts it.
+    QImage surface() const;
+    QRegion shape() const { return m_shape; }
+    void refreshShape();
+
+    // The hover state is compared with the control under the pointer, as
+    // when the event queue runs empty.
+    void checkPointer();
+
+protected:
+    virtual void mouseWheel(int delta);
+
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void setVisible(bool visible) override;
+    void placeOnFirstShowing();
+    void applyOpacity();
+    void paintSurface(QPainter &painter) const;
+    void press(QMouseEvent *event, bool secondOfDoubleClick);
+    void setHovered(TGraphicControl *control);
+    void showHint();
+    void focusFirstTabStop();
+
+    std::vector<TGraphicControl *> m_controls;
+    std::vector<QWidget *> m_tabOrder;
+    TGraphicControl *m_hovered = nullptr;
+    TGraphicControl *m_captured = nullptr;
+    bool m_dragging = false;
+    QColor m_color = Qt::white;
+    std::optional<QColor> m_transparentColor;
+    bool m_alphaBlend = false;
+    quint8 m_alphaBlendValue = 255;
+    TPosition m_position = TPosition::Designed;
+    bool m_placed = false;
+    bool m_visibleAtCreation = false;
+    QPoint m_clientOrigin;
+    QRegion m_shape;
+    QTimer m_shapeTimer;
+    QTimer m_hintTimer;
+    std::function<void()> m_onCreate;
+    std::function<void()> m_onShow;
+    std::function<void()> m_onHide;
+};

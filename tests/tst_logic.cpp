@@ -1,0 +1,308 @@
+// Logic that needs no window: fades, zoom, clocks, centring, wheel, titles.
+#include "TestMain.h"
+#include "app/Fades.h"
+#include "forms/Clock.h"
+#include "forms/PageZoom.h"
+#include "platform/Placement.h"
+#include "platform/Timer.h"
+#include "platform/Wheel.h"
+
+#include <QSignalSpy>
+#include <set>
+
+class TestLogic : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fadeSteps_data();
+    void fadeSteps();
+    void fadeRunsTakeSeventeenTicks();
+    void homeFadeInFromCreationTakes256Ticks();
+
+    void zoomClicks_data();
+    void zoomClicks();
+    void zoomReachesSeventeenValues();
+
+    void deviceClock_data();
+    void deviceClock();
+    void homeClock_data();
+    void homeClock();
+
+    void centring_data();
+    void centring();
+
+    void wheelTotals_data();
+    void wheelTotals();
+
+    void applicationTitle_data();
+    void applicationTitle();
+    void fullStop_data();
+    void fullStop();
+
+    void timerEnableKeepsRhythm();
+};
+
+void TestLogic::fadeSteps_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("to");
+    QTest::newRow("0 up") << 0 << true << 15;
+    QTest::newRow("240 up") << 240 << true << 255;
+    QTest::newRow("250 up wraps") << 250 << true << 9;
+    QTest::newRow("255 up wraps") << 255 << true << 14;
+    QTest::newRow("15 down") << 15 << false << 0;
+    QTest::newRow("10 down wraps") << 10 << false << 251;
+    QTest::newRow("0 down wraps") << 0 << false << 241;
+}
+
+void TestLogic::fadeSteps()
+{
+    QFETCH(int, from);
+    QFETCH(bool, up);
+    QFETCH(int, to);
+    QCOMPARE(int(up ? Fade::up(quint8(from)) : Fade::down(quint8(from))), to);
+}
+
+void TestLogic::fadeRunsTakeSeventeenTicks()
+{
+    quint8 v = 0;
+    int ticks = 0;
+    do {
+        v = Fade::up(v);
+        ++ticks;
+    } while (v != 255);
+    QCOMPARE(ticks, 17);
+    ticks = 0;
+    do {
+        v = Fade::down(v);
+        ++ticks;
+    } while (v != 0);
+    QCOMPARE(ticks, 17);
+}
+
+void TestLogic::homeFadeInFromCreationTakes256Ticks()
+{
+    quint8 v = 255;
+    int ticks = 0;
+    do {
+        v = Fade::up(v);
+        ++ticks;
+    } while (v != 255);
+    QCOMPARE(ticks, 256);
+}
+
+void TestLogic::zoomClicks_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<bool>("in");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("0.62 in x4") << 0.62 << true << QList<double>{0.72, 0.82, 0.9199999999999999, 1.0};
+    QTest::newRow("0.62 out x2") << 0.62 << false << QList<double>{0.52, 0.5};
+    QTest::newRow("0.5 in x6") << 0.5 << true
+                               << QList<double>{0.6, 0.7, 0.7999999999999999, 0.8999999999999999,
+                                                0.9999999999999999, 1.0};
+    QTest::newRow("1.0 out x6") << 1.0 << false
+                                << QList<double>{0.9, 0.8, 0.7000000000000001, 0.6000000000000001,
+                                                 0.5000000000000001, 0.5};
+    QTest::newRow("bound stays") << 1.0 << true << QList<double>{1.0, 1.0};
+}
+
+void TestLogic::zoomClicks()
+{
+    QFETCH(double, start);
+    QFETCH(bool, in);
+    QFETCH(QList<double>, values);
+    double zoom = start;
+    for (double expected : values) {
+        zoom = in ? Zoom::in(zoom) : Zoom::out(zoom);
+        // Exact: the values are those of double arithmetic, printed to 16 digits.
+        QCOMPARE(QString::number(zoom, 'g', 16), QString::number(expected, 'g', 16));
+        QVERIFY(zoom == expected);
+    }
+}
+
+void TestLogic::zoomReachesSeventeenValues()
+{
+    std::set<double> seen{Zoom::Initial};
+    std::vector<double> todo{Zoom::Initial};
+    while (!todo.empty()) {
+        const double z = todo.back();
+        todo.pop_back();
+        for (double next : {Zoom::in(z), Zoom::out(z)})
+            if (seen.insert(next).second)
+                todo.push_back(next);
+    }
+    QCOMPARE(int(seen.size()), 17);
+}
+
+void TestLogic::deviceClock_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("midnight") << QTime(0, 5) << "en_US" << " 12:05 AM";
+    QTest::newRow("one") << QTime(1, 0) << "en_US" << " 01:00 AM";
+    QTest::newRow("eleven") << QTime(11, 59) << "en_US" << " 11:59 AM";
+    QTest::newRow("noon") << QTime(12, 0) << "en_US" << " 12:00 PM";
+    QTest::newRow("thirteen") << QTime(13, 7) << "en_US" << " 01:07 PM";
+    QTest::newRow("twenty-three") << QTime(23, 30) << "en_US" << " 11:30 PM";
+    QTest::newRow("letters stay AM/PM in German") << QTime(9, 41) << "de_DE" << " 09:41 AM";
+    QTest::newRow("dot separator") << QTime(14, 15) << "fi_FI" << " 02.15 PM";
+}
+
+void TestLogic::deviceClock()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QCOMPARE(deviceClockText(time, QLocale(locale)), text);
+}
+
+void TestLogic::homeClock_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("am");
+    QTest::addColumn<QString>("pm");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("morning") << QTime(8, 3) << "vorm." << "nachm." << " 08:03 vorm.";
+    QTest::newRow("afternoon") << QTime(20, 3) << "vorm." << "nachm." << " 08:03 nachm.";
+    QTest::newRow("no designators") << QTime(20, 3) << "" << "" << " 08:03 ";
+}
+
+void TestLogic::homeClock()
+{
+    QFETCH(QTime, time);
+    QFETCH(QString, am);
+    QFETCH(QString, pm);
+    QFETCH(QString, text);
+    QCOMPARE(clockText(time, QLatin1Char(':'), am, pm), text);
+    const QLocale us(QStringLiteral("en_US"));
+    QCOMPARE(homeClockText(QTime(20, 3), us), QStringLiteral(" 08:03 ") + us.pmText());
+}
+
+void TestLogic::centring_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QRect>("primary");
+    QTest::addColumn<QRect>("other"); // desktop, or the active window's monitor
+    QTest::addColumn<QPoint>("corner");
+    QTest::newRow("screen") << 0 << QSize(770, 386) << QRect(0, 0, 1280, 1024) << QRect() << QPoint(255, 319);
+    QTest::newRow("screen odd") << 0 << QSize(281, 169) << QRect(0, 0, 1024, 768) << QRect() << QPoint(371, 299);
+    QTest::newRow("screen too small: clamp")
+        << 0 << QSize(770, 386) << QRect(0, 0, 640, 300) << QRect() << QPoint(0, 0);
+    QTest::newRow("desktop two monitors")
+        << 1 << QSize(383, 729) << QRect(0, 0, 1280, 1024) << QRect(0, 0, 2560, 1024) << QPoint(1088, 147);
+    QTest::newRow("desktop clamp")
+        << 1 << QSize(383, 729) << QRect(0, 0, 800, 600) << QRect(0, 0, 800, 600) << QPoint(208, 0);
+    QTest::newRow("active monitor, no clamp")
+        << 2 << QSize(770, 386) << QRect() << QRect(1280, 0, 640, 300) << QPoint(1215, -43);
+}
+
+void TestLogic::centring()
+{
+    QFETCH(int, mode);
+    QFETCH(QSize, window);
+    QFETCH(QRect, primary);
+    QFETCH(QRect, other);
+    QFETCH(QPoint, corner);
+    const QPoint got = mode == 0 ? centredOnScreen(window, primary)
+                     : mode == 1 ? centredOnDesktop(window, primary, other)
+                                 : centredOnMonitor(window, other);
+    QCOMPARE(got, corner);
+}
+
+void TestLogic::wheelTotals_data()
+{
+    QTest::addColumn<QList<int>>("deltas");
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<int>("rest");
+    QTest::newRow("one notch up") << QList<int>{120} << QList<int>{1} << 0;
+    QTest::newRow("two halves") << QList<int>{60, 60} << QList<int>{0, 1} << 0;
+    QTest::newRow("-200 then -40") << QList<int>{-200, -40} << QList<int>{-1, -1} << 0;
+    QTest::newRow("+120 -240") << QList<int>{120, -240} << QList<int>{1, -2} << 0;
+    QTest::newRow("rest keeps its sign") << QList<int>{-130, 20} << QList<int>{-1, 0} << 10;
+    QTest::newRow("touchpad trickle") << QList<int>{15, 15, 15, 15, 15, 15, 15, 15} << QList<int>{0, 0, 0, 0, 0, 0, 0, 1} << 0;
+}
+
+void TestLogic::wheelTotals()
+{
+    QFETCH(QList<int>, deltas);
+    QFETCH(QList<int>, steps);
+    QFETCH(int, rest);
+    WheelAccumulator wheel;
+    QList<int> got;
+    for (int d : deltas)
+        got << wheel.add(d);
+    QCOMPARE(got, steps);
+    QCOMPARE(wheel.rest(), rest);
+}
+
+void TestLogic::applicationTitle_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("installed") << "/usr/bin/corvane" << "corvane";
+    QTest::newRow("relative") << "build/corvane" << "corvane";
+    QTest::newRow("extension") << "C:/Tools/Corvane.exe" << "Corvane";
+    QTest::newRow("first stop cuts") << "/opt/COR.VANE.bin" << "Cor";
+    QTest::newRow("capitals lowered") << "PROJECT1" << "Project1";
+    QTest::newRow("one letter") << "/x/C" << "C";
+}
+
+void TestLogic::applicationTitle()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(::applicationTitle(path), title);
+}
+
+void TestLogic::fullStop_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("plain") << "Cannot read properties of null" << "Cannot read properties of null.";
+    QTest::newRow("has stop") << "Failed." << "Failed.";
+    QTest::newRow("lower code: space") << "Failed " << "Failed ";
+    QTest::newRow("lower code: bang") << "Failed!" << "Failed!";
+    QTest::newRow("lower code: dash") << "Failed -" << "Failed -";
+    QTest::newRow("higher code: slash") << "a/b" << "a/b.";
+    QTest::newRow("closing bracket") << "(null)" << "(null)";
+    QTest::newRow("digit") << "Error 404" << "Error 404.";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestLogic::fullStop()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    QCOMPARE(messageWithFullStop(message), text);
+}
+
+void TestLogic::timerEnableKeepsRhythm()
+{
+    int ticks = 0;
+    TTimer timer(nullptr, {.interval = 200, .enabled = false, .onTimer = [&] { ++ticks; }});
+    QSignalSpy spy(&timer, &TTimer::ticked);
+    QElapsedTimer clock;
+    clock.start();
+    timer.setEnabled(true);
+    // Enabling again must not restart the interval: re-enable every 20 ms.
+    QTimer poke;
+    poke.setInterval(20);
+    QObject::connect(&poke, &QTimer::timeout, &timer, [&] { timer.setEnabled(true); });
+    poke.start();
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 1, 5000);
+    timer.setEnabled(false);
+    poke.stop();
+    const int seen = ticks;
+    QVERIFY(seen >= 1);
+    // Disabled: a manual tick delivers nothing and no more come.
+    timer.Tick();
+    QCOMPARE(ticks, seen);
+    QTest::qWait(0);
+    QCOMPARE(timer.Enabled(), false);
+}
+
+CORVANE_TEST_MAIN(TestLogic)
+#include "tst_logic.moc"
