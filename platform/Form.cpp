@@ -67,8 +67,8 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
-    setFormVisible(true);
     raise();
+    setFormVisible(true);
 }
 
 void TForm::Hide()
@@ -87,8 +87,21 @@ void TForm::Close()
 void TForm::setFormVisible(bool visible)
 {
     setVisible(visible);
-    if (visible)
-        activateWindow();
+    if (!visible)
+        return;
+    activateWindow();
+    keepTopmostAbove();
+}
+
+void TForm::keepTopmostAbove()
+{
+    // Without a window manager X11 stacks by mapping order; stay-on-top
+    // windows must still cover the others.
+    if (windowFlags() & Qt::WindowStaysOnTopHint)
+        return;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != this && w->isVisible() && (w->windowFlags() & Qt::WindowStaysOnTopHint))
+            w->raise();
 }
 
 void TForm::setVisible(bool visible)

@@ -95,6 +95,7 @@ protected:
 private:
     void setVisible(bool visible) override;
     void placeOnFirstShowing();
+    void keepTopmostAbove();
     void applyOpacity();
     void paintSurface(QPainter &painter) const;
     void press(QMouseEvent *event, bool secondOfDoubleClick);

@@ -5,7 +5,8 @@
 QRegion regionOutsideKey(const QImage &surface, QColor key)
 {
     const QImage rgb = surface.convertToFormat(QImage::Format_RGB32);
-    const QImage mask = rgb.createMaskFromColor(key.rgb(), Qt::MaskOutColor);
+    // In the mono image the key pixels come out as 0, which QRegion leaves out.
+    const QImage mask = rgb.createMaskFromColor(key.rgb(), Qt::MaskInColor);
     return QRegion(QBitmap::fromImage(mask));
 }
 
