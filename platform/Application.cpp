@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThread>
 
 TApplication *Application = nullptr;
 
@@ -27,7 +28,7 @@ QString messageWithFullStop(const QString &message)
 }
 
 TApplication::TApplication(const QString &programPath)
-    : m_title(applicationTitle(programPath))
+    : m_title(applicationTitle(programPath)), m_previous(Application)
 {
     Application = this;
 }
@@ -36,7 +37,7 @@ TApplication::~TApplication()
 {
     DestroyForms();
     if (Application == this)
-        Application = nullptr;
+        Application = m_previous;
 }
 
 void TApplication::Initialize()
@@ -53,10 +54,15 @@ void TApplication::adopt(TForm *form)
         form->Show();
 }
 
-int TApplication::Run()
+void TApplication::ShowMainForm()
 {
     if (TForm *main = MainForm())
         main->setFormVisible(true);
+}
+
+int TApplication::Run()
+{
+    ShowMainForm();
     if (m_terminated)
         return 0;
     return QApplication::exec();
@@ -65,7 +71,9 @@ int TApplication::Run()
 void TApplication::Terminate()
 {
     m_terminated = true;
-    QCoreApplication::exit(0);
+    // Before the loop runs there is nothing to stop; Run returns at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 void TApplication::DestroyForms()
@@ -90,6 +98,8 @@ void TApplication::HandleException(const std::exception &error)
 {
     const auto *own = dynamic_cast<const Exception *>(&error);
     const QString text = messageWithFullStop(own ? own->message() : QString::fromLocal8Bit(error.what()));
+    if (m_terminated)
+        return; // the program is ending; nothing to report to
     if (m_sink) {
         m_sink(m_title, text);
         return;

@@ -27,6 +27,8 @@ public:
         adopt(reference);
     }
     int Run();
+    // What Run does first: the main window becomes visible.
+    void ShowMainForm();
     void Terminate();
     void DestroyForms();
 
@@ -49,6 +51,7 @@ private:
     std::vector<TForm *> m_forms;
     ExceptionSink m_sink;
     bool m_terminated = false;
+    TApplication *m_previous;
 };
 
 extern TApplication *Application;

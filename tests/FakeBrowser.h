@@ -1,0 +1,44 @@
+#pragma once
+#include "browser/WebBrowser.h"
+#include "platform/Exception.h"
+
+#include <QStringList>
+
+// Records what the forms ask of the simulated screen; can be told to fail.
+class FakeBrowser : public TWebBrowser {
+    Q_OBJECT
+public:
+    using TWebBrowser::TWebBrowser;
+
+    QStringList calls;
+    QString location = QStringLiteral("about:blank");
+    QString title;
+    QString failOn; // a call starting with this text throws
+
+    void Navigate(const QString &url) override { record(QStringLiteral("Navigate ") + url); }
+    void GoBack() override { record(QStringLiteral("GoBack")); }
+    void GoForward() override { record(QStringLiteral("GoForward")); }
+    QString LocationURL() const override { return location; }
+    QString documentTitle() override
+    {
+        record(QStringLiteral("title"));
+        return title;
+    }
+    void setBodyStyle(const QString &property, const QVariant &value) override
+    {
+        record(QStringLiteral("style %1=%2").arg(property, value.toString()));
+    }
+    void scrollBy(int x, int y) override { record(QStringLiteral("scrollBy %1,%2").arg(x).arg(y)); }
+
+    void emitCommandState(int command, bool enable) { Q_EMIT CommandStateChange(command, enable); }
+    void emitNavigateComplete() { Q_EMIT NavigateComplete2(); }
+    void emitDocumentComplete() { Q_EMIT DocumentComplete(); }
+
+private:
+    void record(const QString &call)
+    {
+        calls << call;
+        if (!failOn.isEmpty() && call.startsWith(failOn))
+            throw Exception(QStringLiteral("Cannot read properties of null (reading 'style')"));
+    }
+};

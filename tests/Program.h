@@ -1,0 +1,52 @@
+#pragma once
+#include "FakeBrowser.h"
+#include "forms/Corvane.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/Unit4.h"
+#include "platform/Application.h"
+#include "platform/Timer.h"
+
+#include <memory>
+
+// The four windows created as the entry point creates them, with a recording
+// screen, ticks driven by hand and error reports collected.
+struct Program {
+    explicit Program(const QString &failOn = {})
+    {
+        TTimer::setDrivenByHand(true);
+        TForm1::browserFactory = [this, failOn](QWidget *parent) {
+            browser = new FakeBrowser(parent);
+            browser->failOn = failOn;
+            return browser;
+        };
+        TForm1::startPage = [] { return QStringLiteral("http://127.0.0.1:1/readme.htm"); };
+        app = std::make_unique<TApplication>(QStringLiteral("/usr/bin/corvane"));
+        app->Initialize();
+        app->setExceptionSink([this](const QString &title, const QString &text) { errors << title + ": " + text; });
+        app->CreateForm(Form1);
+        app->CreateForm(Form3);
+        app->CreateForm(Form2);
+        app->CreateForm(Form4);
+        app->ShowMainForm();
+        if (browser)
+            browser->failOn.clear();
+    }
+    ~Program()
+    {
+        app->DestroyForms();
+        Form1 = nullptr;
+        Form2 = nullptr;
+        Form3 = nullptr;
+        Form4 = nullptr;
+    }
+    static void ticks(TTimer *timer, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            timer->Tick();
+    }
+
+    std::unique_ptr<TApplication> app;
+    FakeBrowser *browser = nullptr;
+    QStringList errors;
+};

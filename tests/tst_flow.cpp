@@ -1,0 +1,201 @@
+// Start-up, the moves between the windows and their fades, with real forms
+// and ticks driven by hand.
+#include "Program.h"
+#include "TestMain.h"
+
+namespace {
+struct HideCounter : QObject {
+    int *n;
+    explicit HideCounter(int *n) : n(n) {}
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Hide)
+            ++*n;
+        return false;
+    }
+};
+} // namespace
+
+class TestFlow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startUp();
+    void creationErrorIsReportedAndFormStillMade();
+    void splashEndsOnceThenDeviceFadesIn();
+    void homeDuringDeviceFadeIn();
+    void homeFadeInFromCreationRunsHidden();
+    void returnHandsOverOnSeventeenthTick();
+    void secondReturnClickDuringFadeOut();
+    void exitFromHomeWhileDeviceHidden();
+    void exitFromMenuWithAboutOpen();
+};
+
+void TestFlow::startUp()
+{
+    Program p;
+    QCOMPARE(p.app->MainForm(), static_cast<TForm *>(Form1));
+    QCOMPARE(p.browser->calls, QStringList{"Navigate http://127.0.0.1:1/readme.htm"});
+    QCOMPARE(Form1->AlphaBlendValue(), quint8(0));
+    QVERIFY(Form1->AlphaBlend());
+    QCOMPARE(PageZoom, 0.62);
+    QVERIFY(Form3->isVisible());
+    QVERIFY(Form1->isVisible()); // present but unseen at opacity 0
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Form4->isVisible());
+    QVERIFY(Form1->Timer1->Enabled());
+    QVERIFY(!Form1->Timer2->Enabled());
+    QVERIFY(Form2->Timer3->Enabled());
+    QVERIFY(!Form2->AlphaBlend());
+    QCOMPARE(Form3->size(), QSize(281, 169));
+    QCOMPARE(Form1->size(), QSize(770, 386));
+    QCOMPARE(Form2->size(), QSize(383, 729));
+    QCOMPARE(Form4->size(), QSize(426, 261));
+    QVERIFY(p.errors.isEmpty());
+}
+
+void TestFlow::creationErrorIsReportedAndFormStillMade()
+{
+    Program p(QStringLiteral("Navigate"));
+    QCOMPARE(p.errors, QStringList{"corvane: Cannot read properties of null (reading 'style')"});
+    QVERIFY(Form1);
+    // The handler stopped at its failing first step.
+    QCOMPARE(Form1->AlphaBlendValue(), quint8(255));
+    QVERIFY(Form3->isVisible());
+}
+
+void TestFlow::splashEndsOnceThenDeviceFadesIn()
+{
+    Program p;
+    int hides = 0;
+    HideCounter filter(&hides);
+    Form3->installEventFilter(&filter);
+
+    Program::ticks(Form1->Timer2, 3); // disabled: the fade waits for the splash
+    QCOMPARE(Form1->AlphaBlendValue(), quint8(0));
+
+    Form1->Timer1->Tick();
+    QVERIFY(!Form3->isVisible());
+    QVERIFY(!Form1->Timer1->Enabled());
+    QVERIFY(Form1->Timer2->Enabled());
+    QVERIFY(Form1->isVisible());
+    Form1->Timer1->Tick();
+    QCOMPARE(hides, 1);
+
+    QList<int> seen;
+    while (Form1->Timer2->Enabled() && seen.size() < 40) {
+        Form1->Timer2->Tick();
+        seen << Form1->AlphaBlendValue();
+    }
+    QCOMPARE(seen.size(), 17);
+    QCOMPARE(seen.first(), 15);
+    QCOMPARE(seen.last(), 255);
+}
+
+void TestFlow::homeDuringDeviceFadeIn()
+{
+    Program p;
+    Form1->Timer1->Tick();
+    Program::ticks(Form1->Timer2, 5);
+    Form1->Image3Click();
+    QVERIFY(!Form1->isVisible());
+    QVERIFY(Form2->isVisible());
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(0));
+    QVERIFY(Form2->Timer3->Enabled());
+    // The hidden window's fade goes on to 255 and stops.
+    Program::ticks(Form1->Timer2, 12);
+    QCOMPARE(Form1->AlphaBlendValue(), quint8(255));
+    QVERIFY(!Form1->Timer2->Enabled());
+    QVERIFY(!Form1->isVisible());
+}
+
+void TestFlow::homeFadeInFromCreationRunsHidden()
+{
+    Program p;
+    Form2->Timer3->Tick();
+    QVERIFY(Form2->AlphaBlend());
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(14));
+    Program::ticks(Form2->Timer3, 254);
+    QVERIFY(Form2->Timer3->Enabled());
+    Form2->Timer3->Tick();
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(255));
+    QVERIFY(!Form2->Timer3->Enabled());
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(Form2->AlphaBlend()); // so the first showing starts transparent
+}
+
+void TestFlow::returnHandsOverOnSeventeenthTick()
+{
+    Program p;
+    Form1->Timer1->Tick();
+    Program::ticks(Form1->Timer2, 17);
+    Program::ticks(Form2->Timer3, 256);
+    Form1->Image3Click();
+    Program::ticks(Form2->Timer3, 17);
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(255));
+    QVERIFY(!Form2->Timer3->Enabled());
+
+    Form2->Label3Click();
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(255));
+    QVERIFY(Form2->Timer2->Enabled());
+    Program::ticks(Form2->Timer2, 16);
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(15));
+    QVERIFY(Form2->isVisible());
+    QVERIFY(!Form1->isVisible());
+
+    int shows = 0;
+    connect(Form1->Timer2, &TTimer::ticked, this, [&] { ++shows; });
+    Form2->Timer2->Tick();
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(0));
+    QVERIFY(!Form2->Timer2->Enabled());
+    QVERIFY(Form1->isVisible());
+    QCOMPARE(Form1->AlphaBlendValue(), quint8(0));
+    QVERIFY(Form1->Timer2->Enabled());
+    Form2->Timer2->Tick(); // disabled: the hand-over ran once
+    QCOMPARE(Form1->AlphaBlendValue(), quint8(0));
+    Program::ticks(Form1->Timer2, 17);
+    QCOMPARE(Form1->AlphaBlendValue(), quint8(255));
+    QCOMPARE(shows, 17);
+}
+
+void TestFlow::secondReturnClickDuringFadeOut()
+{
+    Program p;
+    Form1->Image3Click();
+    Program::ticks(Form2->Timer3, 17);
+    Form2->Label3Click();
+    Program::ticks(Form2->Timer2, 5);
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(180));
+    Form2->Label3Click();
+    QCOMPARE(Form2->AlphaBlendValue(), quint8(255));
+    Program::ticks(Form2->Timer2, 16);
+    QVERIFY(Form2->isVisible());
+    Form2->Timer2->Tick();
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(Form1->isVisible());
+}
+
+void TestFlow::exitFromHomeWhileDeviceHidden()
+{
+    Program p;
+    Form1->Image3Click();
+    QVERIFY(!Form1->isVisible());
+    Form2->Label2MouseDown(Qt::RightButton);
+    QVERIFY(p.app->Terminated());
+    QVERIFY(!Form2->isVisible());
+}
+
+void TestFlow::exitFromMenuWithAboutOpen()
+{
+    Program p;
+    Form1->Timer1->Tick();
+    Form1->About1Click();
+    QVERIFY(Form4->isVisible());
+    Form1->Exit1Click();
+    QVERIFY(p.app->Terminated());
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(!Form3->isVisible());
+}
+
+CORVANE_TEST_MAIN(TestFlow)
+#include "tst_flow.moc"
