@@ -5,7 +5,7 @@
 void TForm3::loadDescription()
 {
     applyDescription({
-        .caption = QStringLiteral("Corvane Web Simulator"),
+        .caption = QStringLiteral("Corvane splash"),
         .clientSize = {279, 167},
         .borderWidth = 1,
         .color = Palette::WindowBackground,
@@ -18,7 +18,7 @@ void TForm3::loadDescription()
     });
 
     Label2 = new TLabel(this, {.name = QStringLiteral("Label2"), .left = 74, .top = 13, .width = 135, .height = 13,
-        .caption = QStringLiteral("Corvane Web Simulator"),
+        .caption = QStringLiteral("Corvane splash"),
         .font = {.family = QStringLiteral("Verdana"), .pixelSize = 11},
         .color = Palette::WindowText, .background = Palette::WindowBackground});
     Image1 = new TImage(this, {.name = QStringLiteral("Image1"), .left = 56, .top = 40,

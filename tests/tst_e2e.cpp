@@ -1,0 +1,211 @@
+// The real program under Xvfb, seen the way a person sees it: which windows
+// are mapped, where, how opaque, what shape, and where clicks lead.
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+
+namespace {
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+struct Window {
+    QString id;
+    QRect geometry;
+    bool viewable = false;
+    QString shape;
+};
+
+Window window(const QString &name)
+{
+    // The program's window of that exact title, mapped or not.
+    for (const QString &id : run(QStringLiteral("xdotool"), {"search", "--name", "^" + name + "$"}).split('\n', Qt::SkipEmptyParts)) {
+        const QString info = run(QStringLiteral("xwininfo"), {"-id", id, "-shape"});
+        auto number = [&](const char *label) {
+            const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+            return re.match(info).captured(1).toInt();
+        };
+        Window w;
+        w.id = id;
+        w.geometry = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+        if (w.geometry.width() < 10)
+            continue; // Qt's helper windows
+        w.viewable = info.contains(QLatin1String("IsViewable"));
+        w.shape = QRegularExpression(QStringLiteral("Window shape extents:\\s+(\\S+)")).match(info).captured(1);
+        return w;
+    }
+    return {};
+}
+
+bool viewable(const QString &name)
+{
+    return window(name).viewable;
+}
+
+qint64 opacity(const QString &id)
+{
+    const QString out = run(QStringLiteral("xprop"), {"-id", id, "_NET_WM_WINDOW_OPACITY"});
+    const auto m = QRegularExpression(QStringLiteral("= (\\d+)")).match(out);
+    return m.hasMatch() ? m.captured(1).toLongLong() : -1;
+}
+
+QSize rootSize()
+{
+    const QString info = run(QStringLiteral("xwininfo"), {"-root"});
+    auto number = [&](const char *label) {
+        return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(\\d+)")).match(info).captured(1).toInt();
+    };
+    return {number("Width"), number("Height")};
+}
+
+void click(QPoint p)
+{
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+}
+
+const QString Device = QStringLiteral("Corvane Web Simulator");
+const QString Splash = QStringLiteral("Corvane splash");
+const QString Home = QStringLiteral("Corvane Home Screen");
+const QRgb Root = qRgb(176, 48, 96);
+
+// Polls a look at the screen until it holds; each look runs X tools, so the
+// condition is read once a round (a second read could see a later state).
+bool eventually(const std::function<bool()> &condition, int timeout)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeout)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestEndToEnd : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void splashThenDeviceFadesIn();
+    void handsetShapeOnScreen();
+    void homeScreenAndBack();
+    void exitIconEndsProgram();
+    void cleanupTestCase();
+
+private:
+    QProcess m_program;
+    QTemporaryDir m_home;
+    QSize m_root;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
+    m_root = rootSize();
+    QVERIFY(m_root.isValid());
+    // A root colour that no pixel of the program has, to see through its shape.
+    run(QStringLiteral("xsetroot"), {"-solid", "#b03060"});
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    m_program.setProcessEnvironment(env);
+    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(m_program.waitForStarted());
+}
+
+void TestEndToEnd::splashThenDeviceFadesIn()
+{
+    QVERIFY(eventually([] { return viewable(Splash); }, 30000));
+    QElapsedTimer shown;
+    shown.start();
+    const Window splash = window(Splash);
+    QCOMPARE(splash.geometry.size(), QSize(281, 169));
+    QCOMPARE(splash.geometry.topLeft(), QPoint((m_root.width() - 281) / 2, (m_root.height() - 169) / 2));
+
+    // The device window is there during the splash, at opacity 0.
+    QVERIFY(eventually([] { return viewable(Device); }, 30000));
+    const Window device = window(Device);
+    if (viewable(Splash))
+        QCOMPARE(opacity(device.id), 0);
+
+    QVERIFY(eventually([] { return !viewable(Splash); }, 60000));
+    QVERIFY2(shown.elapsed() > 4000, qPrintable(QString::number(shown.elapsed())));
+    QVERIFY(eventually([&] { return opacity(device.id) == 0xffffffff; }, 30000));
+    QVERIFY(!viewable(Splash));
+
+    QCOMPARE(device.geometry.size(), QSize(770, 386));
+    QCOMPARE(device.geometry.topLeft(), QPoint((m_root.width() - 770) / 2, (m_root.height() - 386) / 2));
+    // Cut to the handset and its zoom buttons.
+    QCOMPARE(device.shape, QStringLiteral("756x374+14+6"));
+}
+
+void TestEndToEnd::handsetShapeOnScreen()
+{
+    const QPoint origin = window(Device).geometry.topLeft();
+    QImage shot;
+    auto pixel = [&](int x, int y) { return shot.pixel(origin.x() + x, origin.y() + y) & 0xffffff; };
+    const QString file = QDir::current().absoluteFilePath(QStringLiteral("e2e-device.png"));
+    // Wait for the read-me to paint the screen (its background is not white).
+    QVERIFY(eventually([&] {
+        run(QStringLiteral("import"), {"-window", "root", file});
+        shot = QImage(file);
+        return !shot.isNull() && pixel(372, 200) != 0xffffff;
+    }, 30000));
+    QCOMPARE(pixel(2, 2), Root & 0xffffff);         // corner outside the handset
+    QCOMPARE(pixel(2, 380), Root & 0xffffff);
+    QCOMPARE(pixel(731, 60), Root & 0xffffff);      // between the handset and the zoom buttons
+    QCOMPARE(pixel(766, 130), Root & 0xffffff);     // below the zoom buttons
+    QVERIFY(pixel(753, 50) != (Root & 0xffffff));   // zoom-out glass
+    QVERIFY(pixel(60, 193) != (Root & 0xffffff));   // handset body
+    QVERIFY(pixel(661, 192) != (Root & 0xffffff));  // home button
+    const QRgb page = pixel(372, 200);
+    QVERIFY(page != (Root & 0xffffff) && page != qRgb(21, 22, 5));
+}
+
+void TestEndToEnd::homeScreenAndBack()
+{
+    const QPoint device = window(Device).geometry.topLeft();
+    click(device + QPoint(661, 192));
+    QVERIFY(eventually([] { return viewable(Home); }, 20000));
+    QVERIFY(!viewable(Device));
+    const Window home = window(Home);
+    QCOMPARE(home.geometry.size(), QSize(383, 729));
+    QCOMPARE(home.geometry.topLeft(), QPoint((m_root.width() - 383) / 2, (m_root.height() - 729) / 2));
+    QVERIFY(eventually([&] { return opacity(home.id) == 0xffffffff; }, 20000));
+
+    click(home.geometry.topLeft() + QPoint(231, 558)); // browser icon in the dock
+    QVERIFY(eventually([] { return viewable(Device); }, 20000));
+    QVERIFY(!viewable(Home));
+    QVERIFY(eventually([] { return opacity(window(Device).id) == 0xffffffff; }, 20000));
+}
+
+void TestEndToEnd::exitIconEndsProgram()
+{
+    click(window(Device).geometry.topLeft() + QPoint(661, 192));
+    QVERIFY(eventually([] { return viewable(Home); }, 20000));
+    click(window(Home).geometry.topLeft() + QPoint(307, 456));
+    QVERIFY(m_program.waitForFinished(30000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    if (m_program.state() != QProcess::NotRunning) {
+        m_program.kill();
+        m_program.waitForFinished();
+    }
+}
+
+QTEST_GUILESS_MAIN(TestEndToEnd)
+#include "tst_e2e.moc"
