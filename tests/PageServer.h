@@ -1,0 +1,42 @@
+#pragma once
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QMap>
+#include <QUrl>
+
+// Pages served on 127.0.0.1 by the test itself.
+class PageServer {
+public:
+    PageServer()
+    {
+        m_server.route(QStringLiteral("/<arg>"), [this](const QString &name) {
+            const auto it = m_pages.constFind(name);
+            if (it == m_pages.cend())
+                return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+            return QHttpServerResponse(it->first, it->second);
+        });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    void add(const QString &name, const QByteArray &body, const QByteArray &type = "text/html; charset=utf-8")
+    {
+        m_pages.insert(name, {type, body});
+    }
+    QString url(const QString &name) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(name);
+    }
+    quint16 port() const { return m_port; }
+
+    static QByteArray page(const QByteArray &title, const QByteArray &body = "<p>text</p>")
+    {
+        return "<!DOCTYPE html><html><head>" + (title.isNull() ? QByteArray() : "<title>" + title + "</title>")
+             + "</head><body style='border:3px solid red'>" + body + "</body></html>";
+    }
+    static QByteArray tall() { return page("Tall", "<div style='height:3000px;width:3000px'>tall</div>"); }
+
+private:
+    QHttpServer m_server;
+    QMap<QString, std::pair<QByteArray, QByteArray>> m_pages;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,198 @@
+// The simulated screen against a real QtWebEngine and pages served on 127.0.0.1.
+#include "PageServer.h"
+#include "TestMain.h"
+#include "browser/EngineBrowser.h"
+#include "platform/Exception.h"
+
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+namespace {
+// Reads a value from the page's own script world, as a person's script would see it.
+QVariant pageValue(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 20000)
+        QTest::qWait(5);
+    return result;
+}
+} // namespace
+
+class TestBrowser : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void navigateAndTitle_data();
+    void navigateAndTitle();
+    void eventsOfALoad();
+    void styleWritesReachThePage_data();
+    void styleWritesReachThePage();
+    void scrollByMovesTenPixels();
+    void commandStatesFollowHistory();
+    void documentWithoutBodyFails();
+    void profileKeepsNothing();
+
+private:
+    bool load(const QString &name);
+    PageServer m_pages;
+    TEngineBrowser *m_browser = nullptr;
+};
+
+void TestBrowser::initTestCase()
+{
+    m_pages.add("titled", PageServer::page("Hello page"));
+    m_pages.add("untitled", PageServer::page(QByteArray()));
+    m_pages.add("late", "<html><head></head><body><script>document.title='Late title'</script></body></html>");
+    m_pages.add("tall", PageServer::tall());
+    m_pages.add("a", PageServer::page("A", "<a id='next' href='b'>b</a>"));
+    m_pages.add("b", PageServer::page("B"));
+    m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><rect width='50' height='50'/></svg>",
+                "image/svg+xml");
+    QVERIFY(m_pages.port() != 0);
+}
+
+void TestBrowser::init()
+{
+    m_browser = new TEngineBrowser;
+    m_browser->resize(484, 200);
+    m_browser->show();
+}
+
+void TestBrowser::cleanup()
+{
+    delete m_browser;
+    m_browser = nullptr;
+}
+
+bool TestBrowser::load(const QString &name)
+{
+    QSignalSpy done(m_browser, &TWebBrowser::DocumentComplete);
+    m_browser->Navigate(m_pages.url(name));
+    return done.wait(30000);
+}
+
+void TestBrowser::navigateAndTitle_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("title element") << "titled" << "Hello page";
+    QTest::newRow("no title: empty, not the URL") << "untitled" << "";
+    QTest::newRow("title set by script") << "late" << "Late title";
+}
+
+void TestBrowser::navigateAndTitle()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    QVERIFY(load(page));
+    QCOMPARE(m_browser->LocationURL(), m_pages.url(page));
+    QCOMPARE(m_browser->documentTitle(), title);
+}
+
+void TestBrowser::eventsOfALoad()
+{
+    QStringList events;
+    connect(m_browser, &TWebBrowser::NavigateComplete2, this, [&] { events << "navigate " + m_browser->LocationURL(); });
+    connect(m_browser, &TWebBrowser::DocumentComplete, this, [&] { events << "document"; });
+    QVERIFY(load("titled"));
+    // The address is the new page's once navigation is complete, before the document is.
+    QCOMPARE(events.first(), "navigate " + m_pages.url("titled"));
+    QCOMPARE(events.last(), QStringLiteral("document"));
+    QCOMPARE(events.count(QStringLiteral("document")), 1);
+}
+
+void TestBrowser::styleWritesReachThePage_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("readBack");
+    QTest::newRow("border") << "borderStyle" << QVariant(QStringLiteral("none")) << "none";
+    QTest::newRow("overflowX") << "overflowX" << QVariant(QStringLiteral("visible")) << "visible";
+    QTest::newRow("overflowY") << "overflowY" << QVariant(QStringLiteral("visible")) << "visible";
+    QTest::newRow("zoom as a number") << "zoom" << QVariant(0.62) << "0.62";
+    QTest::newRow("zoom at the bound") << "zoom" << QVariant(1.0) << "1";
+}
+
+void TestBrowser::styleWritesReachThePage()
+{
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QFETCH(QString, readBack);
+    QVERIFY(load("titled"));
+    m_browser->setBodyStyle(property, value);
+    QCOMPARE(pageValue(m_browser->page(), "document.body.style." + property).toString(), readBack);
+}
+
+void TestBrowser::scrollByMovesTenPixels()
+{
+    QVERIFY(load("tall"));
+    m_browser->scrollBy(0, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "window.scrollY").toInt(), 10, 10000);
+    m_browser->scrollBy(10, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "window.scrollX").toInt(), 10, 10000);
+    m_browser->scrollBy(0, -10);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "window.scrollY").toInt(), 0, 10000);
+}
+
+void TestBrowser::commandStatesFollowHistory()
+{
+    QMap<int, bool> state;
+    connect(m_browser, &TWebBrowser::CommandStateChange, this, [&](int command, bool enable) { state[command] = enable; });
+    QVERIFY(load("a"));
+    QVERIFY(!state.value(TWebBrowser::NavigateBack));
+    QVERIFY(!state.value(TWebBrowser::NavigateForward));
+    QVERIFY(load("b"));
+    QTRY_VERIFY(state.value(TWebBrowser::NavigateBack));
+    QVERIFY(!state.value(TWebBrowser::NavigateForward));
+
+    QSignalSpy done(m_browser, &TWebBrowser::DocumentComplete);
+    m_browser->GoBack();
+    QVERIFY(done.wait(30000));
+    QCOMPARE(m_browser->LocationURL(), m_pages.url("a"));
+    QTRY_VERIFY(state.value(TWebBrowser::NavigateForward));
+    QVERIFY(!state.value(TWebBrowser::NavigateBack));
+
+    m_browser->GoForward();
+    QVERIFY(done.wait(30000));
+    QCOMPARE(m_browser->LocationURL(), m_pages.url("b"));
+    QTRY_VERIFY(!state.value(TWebBrowser::NavigateForward));
+    QVERIFY(state.value(TWebBrowser::NavigateBack));
+}
+
+void TestBrowser::documentWithoutBodyFails()
+{
+    QVERIFY(load("svg"));
+    try {
+        m_browser->setBodyStyle(QStringLiteral("zoom"), 0.62);
+        QFAIL("a document without a body took a body style");
+    } catch (const Exception &e) {
+        QVERIFY2(e.message().contains(QLatin1String("null")), qPrintable(e.message()));
+    }
+    try {
+        m_browser->scrollBy(0, 10);
+    } catch (const Exception &) {
+        QFAIL("scrolling needs only the window");
+    }
+}
+
+void TestBrowser::profileKeepsNothing()
+{
+    QWebEngineProfile *profile = m_browser->page()->profile();
+    QVERIFY(profile->isOffTheRecord());
+    QCOMPARE(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
+    QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+}
+
+CORVANE_TEST_MAIN(TestBrowser)
+#include "tst_browser.moc"
