@@ -72,11 +72,10 @@ void TGraphicControl::mouseLeft()
     fireHandler(m_onMouseLeave);
 }
 
-void TGraphicControl::pressed(Qt::MouseButton button, bool secondOfDoubleClick)
+void TGraphicControl::pressed(Qt::MouseButton button)
 {
-    // The second press of a double click raises no click.
     if (button == Qt::LeftButton)
-        m_clickArmed = !secondOfDoubleClick;
+        m_clickArmed = true;
     if (m_onMouseDown)
         fireHandler([this, button] { m_onMouseDown(button); });
 }
@@ -192,13 +191,13 @@ void TSpeedButton::mouseLeft()
     TGraphicControl::mouseLeft();
 }
 
-void TSpeedButton::pressed(Qt::MouseButton button, bool secondOfDoubleClick)
+void TSpeedButton::pressed(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
         m_down = true;
         invalidate();
     }
-    TGraphicControl::pressed(button, secondOfDoubleClick);
+    TGraphicControl::pressed(button);
 }
 
 void TSpeedButton::released(Qt::MouseButton button, bool inside)

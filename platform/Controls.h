@@ -69,7 +69,9 @@ public:
     // Called by the form's mouse dispatch.
     virtual void mouseEntered();
     virtual void mouseLeft();
-    virtual void pressed(Qt::MouseButton button, bool secondOfDoubleClick);
+    virtual void pressed(Qt::MouseButton button);
+    // The press just reported was the second of a double click.
+    void doubleClicked() { m_clickArmed = false; }
     virtual void released(Qt::MouseButton button, bool inside);
 
 protected:
@@ -141,7 +143,7 @@ public:
     void paint(QPainter &painter) const override;
     void mouseEntered() override;
     void mouseLeft() override;
-    void pressed(Qt::MouseButton button, bool secondOfDoubleClick) override;
+    void pressed(Qt::MouseButton button) override;
     void released(Qt::MouseButton button, bool inside) override;
 
 private:

@@ -5,6 +5,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QCoreApplication>
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
     : QLineEdit(parent), m_hint(d.hint), m_onKeyDown(d.onKeyDown)
@@ -47,6 +49,14 @@ void TEdit::focusInEvent(QFocusEvent *event)
         setSelection(start, length);
     else if (hasSelectedText())
         setCursorPosition(cursor);
+}
+
+void TEdit::wheelEvent(QWheelEvent *event)
+{
+    // An input does not use the wheel: it goes to the window, once.
+    if (QWidget *window = parentWidget())
+        QCoreApplication::sendEvent(window, event);
+    event->accept();
 }
 
 bool TEdit::event(QEvent *event)

@@ -224,7 +224,7 @@ void TForm::paintEvent(QPaintEvent *)
     paintSurface(painter);
 }
 
-void TForm::press(QMouseEvent *event, bool secondOfDoubleClick)
+void TForm::press(QMouseEvent *event)
 {
     QToolTip::hideText();
     m_hintTimer.stop();
@@ -238,17 +238,20 @@ void TForm::press(QMouseEvent *event, bool secondOfDoubleClick)
         m_dragging = true;
         QApplication::setOverrideCursor(Qt::ForbiddenCursor);
     }
-    c->pressed(event->button(), secondOfDoubleClick);
+    c->pressed(event->button());
 }
 
 void TForm::mousePressEvent(QMouseEvent *event)
 {
-    press(event, false);
+    press(event);
 }
 
-void TForm::mouseDoubleClickEvent(QMouseEvent *event)
+void TForm::mouseDoubleClickEvent(QMouseEvent *)
 {
-    press(event, true);
+    // The window system reported this press already; as the second of a
+    // double click it raises no click.
+    if (m_captured)
+        m_captured->doubleClicked();
 }
 
 void TForm::mouseReleaseEvent(QMouseEvent *event)

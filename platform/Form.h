@@ -98,7 +98,7 @@ private:
     void keepTopmostAbove();
     void applyOpacity();
     void paintSurface(QPainter &painter) const;
-    void press(QMouseEvent *event, bool secondOfDoubleClick);
+    void press(QMouseEvent *event);
     void setHovered(TGraphicControl *control);
     void showHint();
     void focusFirstTabStop();
