@@ -14,13 +14,24 @@
 struct Program {
     explicit Program(const QString &failOn = {})
     {
-        TTimer::setDrivenByHand(true);
         TForm1::browserFactory = [this, failOn](QWidget *parent) {
             browser = new FakeBrowser(parent);
             browser->failOn = failOn;
             return browser;
         };
         TForm1::startPage = [] { return QStringLiteral("http://127.0.0.1:1/readme.htm"); };
+        create();
+    }
+    // With the real screen: a web engine view and the given start page.
+    Program(std::function<TWebBrowser *(QWidget *)> realScreen, std::function<QString()> startPage)
+    {
+        TForm1::browserFactory = std::move(realScreen);
+        TForm1::startPage = std::move(startPage);
+        create();
+    }
+    void create()
+    {
+        TTimer::setDrivenByHand(true);
         app = std::make_unique<TApplication>(QStringLiteral("/usr/bin/corvane"));
         app->Initialize();
         app->setExceptionSink([this](const QString &title, const QString &text) { errors << title + ": " + text; });
@@ -32,6 +43,7 @@ struct Program {
         if (browser)
             browser->failOn.clear();
     }
+    Program(const Program &) = delete;
     ~Program()
     {
         app->DestroyForms();

@@ -1,0 +1,278 @@
+// The device window with the real web view: navigation, page status,
+// styling and zoom, scrolling, and the built-in start page.
+#include "PageServer.h"
+#include "Program.h"
+#include "TestMain.h"
+#include "browser/EngineBrowser.h"
+#include "browser/StartPage.h"
+
+#include <QRegularExpression>
+#include <QSpontaneKeyEvent>
+#include <QTcpSocket>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+namespace {
+QVariant pageValue(const QString &script)
+{
+    auto *page = static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page();
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 20000)
+        QTest::qWait(5);
+    return result;
+}
+
+// Status line of a raw HTTP request; the server answers from this thread's
+// event loop, so the wait keeps it running.
+QByteArray httpStatus(const QString &host, quint16 port, const QByteArray &request)
+{
+    QTcpSocket socket;
+    socket.connectToHost(host, port);
+    QElapsedTimer clock;
+    clock.start();
+    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState
+           && clock.elapsed() < 5000)
+        QTest::qWait(5);
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return "refused";
+    socket.write(request);
+    QByteArray reply;
+    while (!reply.contains("\r\n") && clock.elapsed() < 10000) {
+        QTest::qWait(5);
+        reply += socket.readAll();
+    }
+    return reply.left(reply.indexOf("\r\n"));
+}
+} // namespace
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+
+    void startPageLoadsOffline();
+    void readmeServerAnswersOnlyItsPages_data();
+    void readmeServerAnswersOnlyItsPages();
+    void readmeServerListensOnLoopbackOnly();
+    void typedAddressAndGoButton();
+    void linkClickUpdatesUrlBar();
+    void newWindowOpensInTheScreen();
+    void backAndForward();
+    void everyPageStyledAndZoomed();
+    void keysAndWheelScroll();
+    void documentWithoutBody();
+
+private:
+    void start(const QString &page);
+    bool loaded(const QString &title);
+    PageServer m_pages;
+    std::unique_ptr<Program> m_program;
+};
+
+void TestNavigation::initTestCase()
+{
+    m_pages.add("titled", PageServer::page("Hello page"));
+    m_pages.add("untitled", PageServer::page(QByteArray()));
+    m_pages.add("a", PageServer::page("A", "<a id='next' href='b'>to b</a>"));
+    m_pages.add("b", PageServer::page("B"));
+    m_pages.add("blank", PageServer::page("Opener", "<a target='_blank' href='b' style='display:block;height:2000px'>b</a>"));
+    m_pages.add("tall", PageServer::tall());
+    m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><title>Picture</title></svg>",
+                "image/svg+xml");
+}
+
+void TestNavigation::cleanup()
+{
+    m_program.reset();
+}
+
+void TestNavigation::start(const QString &page)
+{
+    const QString url = m_pages.url(page);
+    m_program = std::make_unique<Program>([](QWidget *parent) { return new TEngineBrowser(parent); },
+                                          [url] { return url; });
+    Form1->Timer1->Tick();
+    Program::ticks(Form1->Timer2, 17);
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+bool TestNavigation::loaded(const QString &title)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000) {
+        if (Form1->Label1->Caption() == title && !static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page()->isLoading())
+            return true;
+        QTest::qWait(20);
+    }
+    qWarning() << "title line:" << Form1->Label1->Caption();
+    return false;
+}
+
+void TestNavigation::startPageLoadsOffline()
+{
+    m_program = std::make_unique<Program>([](QWidget *parent) { return new TEngineBrowser(parent); }, startPageUrl);
+    QVERIFY(loaded(QStringLiteral("Corvane Web Simulator - read me")));
+    QVERIFY(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:\\d+/readme\\.htm$")).match(Form1->Edit1->text()).hasMatch());
+    QCOMPARE(pageValue(QStringLiteral("document.images[0].naturalWidth > 0")).toBool(), true);
+    QVERIFY(m_program->errors.isEmpty());
+}
+
+void TestNavigation::readmeServerAnswersOnlyItsPages_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("read-me") << QByteArray("GET /readme.htm HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 200 OK");
+    QTest::newRow("its picture") << QByteArray("GET /readme-handset.svg HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 200 OK");
+    QTest::newRow("other path") << QByteArray("GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
+    QTest::newRow("traversal") << QByteArray("GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
+    QTest::newRow("encoded traversal") << QByteArray("GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
+    QTest::newRow("resource path") << QByteArray("GET /:/readme/readme.htm HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
+    QTest::newRow("other method") << QByteArray("POST /readme.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
+}
+
+void TestNavigation::readmeServerAnswersOnlyItsPages()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, status);
+    ReadmeServer server;
+    QVERIFY(server.listen() != 0);
+    QCOMPARE(httpStatus(QStringLiteral("127.0.0.1"), server.port(), request), status);
+}
+
+void TestNavigation::readmeServerListensOnLoopbackOnly()
+{
+    ReadmeServer server;
+    const quint16 port = server.listen();
+    QVERIFY(port != 0);
+    // Another loopback address reaches the same machine but not this socket.
+    QCOMPARE(httpStatus(QStringLiteral("127.0.0.2"), port, "GET /readme.htm HTTP/1.1\r\n\r\n"), QByteArray("refused"));
+}
+
+void TestNavigation::typedAddressAndGoButton()
+{
+    start("untitled");
+    QVERIFY(loaded(QString()));
+    QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
+    Form1->Edit1->setText(m_pages.url("titled"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    QVERIFY(loaded(QStringLiteral("Hello page")));
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("titled"));
+    Form1->Edit1->setText(m_pages.url("b"));
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(594, 88));
+    QVERIFY(loaded(QStringLiteral("B")));
+    // A page without a title empties the line.
+    Form1->Edit1->setText(m_pages.url("untitled"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Enter);
+    QVERIFY(loaded(QString()));
+    QVERIFY(m_program->errors.isEmpty());
+}
+
+void TestNavigation::linkClickUpdatesUrlBar()
+{
+    start("a");
+    QVERIFY(loaded(QStringLiteral("A")));
+    Form1->Edit1->setText(QStringLiteral("half-typed"));
+    pageValue(QStringLiteral("document.getElementById('next').click()"));
+    QVERIFY(loaded(QStringLiteral("B")));
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("b"));
+}
+
+void TestNavigation::newWindowOpensInTheScreen()
+{
+    start("blank");
+    QVERIFY(loaded(QStringLiteral("Opener")));
+    auto *view = static_cast<TEngineBrowser *>(Form1->WebBrowser1)->view();
+    QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 50));
+    QVERIFY(loaded(QStringLiteral("B")));
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("b"));
+    QCOMPARE(QApplication::topLevelWidgets().count(QApplication::activeWindow()), 1);
+}
+
+void TestNavigation::backAndForward()
+{
+    start("a");
+    QVERIFY(loaded(QStringLiteral("A")));
+    QVERIFY(!Form1->Image5->Enabled());
+    QVERIFY(!Form1->Image6->Enabled());
+    Form1->Edit1->setText(m_pages.url("b"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    QVERIFY(loaded(QStringLiteral("B")));
+    QTRY_VERIFY(Form1->Image5->Enabled());
+    QVERIFY(!Form1->Image6->Enabled());
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(165, 333));
+    QVERIFY(loaded(QStringLiteral("A")));
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("a"));
+    QTRY_VERIFY(Form1->Image6->Enabled());
+    QVERIFY(!Form1->Image5->Enabled());
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(307, 333));
+    QVERIFY(loaded(QStringLiteral("B")));
+}
+
+void TestNavigation::everyPageStyledAndZoomed()
+{
+    start("titled");
+    QVERIFY(loaded(QStringLiteral("Hello page")));
+    QCOMPARE(pageValue("document.body.style.zoom").toString(), QStringLiteral("0.62"));
+    QCOMPARE(pageValue("getComputedStyle(document.body).borderTopStyle").toString(), QStringLiteral("none"));
+    QCOMPARE(pageValue("document.body.style.overflowY").toString(), QStringLiteral("visible"));
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
+    QTRY_COMPARE(pageValue("document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    // The next page gets the zoom chosen last.
+    Form1->Edit1->setText(m_pages.url("b"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    QVERIFY(loaded(QStringLiteral("B")));
+    QCOMPARE(pageValue("document.body.style.zoom").toString(), QStringLiteral("0.72"));
+}
+
+void TestNavigation::keysAndWheelScroll()
+{
+    start("tall");
+    QVERIFY(loaded(QStringLiteral("Tall")));
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Edit2));
+    QTest::keyClick(Form1->Edit2, Qt::Key_Down);
+    QTRY_COMPARE(pageValue("window.scrollY").toInt(), 10);
+    QTest::keyClick(Form1->Edit2, Qt::Key_Right, Qt::ShiftModifier);
+    QTRY_COMPARE(pageValue("window.scrollX").toInt(), 10);
+
+    QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
+    QTest::keyClick(Form1->Edit1, Qt::Key_Down);
+    QTest::qWait(100);
+    QCOMPARE(pageValue("window.scrollY").toInt(), 10);
+    QWheelEvent notch(QPointF(20, 10), Form1->Edit1->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&notch);
+    QApplication::sendEvent(Form1->Edit1, &notch);
+    QTRY_COMPARE(pageValue("window.scrollY").toInt(), 20);
+}
+
+void TestNavigation::documentWithoutBody()
+{
+    start("titled");
+    QVERIFY(loaded(QStringLiteral("Hello page")));
+    Form1->Edit1->setText(m_pages.url("svg"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->errors.isEmpty(), 30000);
+    QVERIFY2(m_program->errors.first().startsWith(QLatin1String("corvane: ")), qPrintable(m_program->errors.first()));
+    // The document-complete sequence stopped before the title.
+    QTRY_COMPARE(Form1->Edit1->text(), m_pages.url("svg"));
+    QCOMPARE(m_program->errors.size(), 1);
+    // The next address loads normally.
+    Form1->Edit1->setText(m_pages.url("b"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    QVERIFY(loaded(QStringLiteral("B")));
+}
+
+CORVANE_TEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
