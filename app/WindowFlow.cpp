@@ -26,6 +26,8 @@ void toHomeScreen()
 
 void backToDevice()
 {
+    // A fade-in still running would step against the fade-out for ever.
+    Form2->Timer3->setEnabled(false);
     Form2->setAlphaBlendValue(255);
     Form2->Timer2->setEnabled(true);
 }

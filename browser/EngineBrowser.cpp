@@ -1,12 +1,15 @@
 #include "browser/EngineBrowser.h"
 #include "browser/PageScript.h"
+#include "browser/ScreenPage.h"
 #include "platform/Exception.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -29,7 +32,7 @@ QWebEngineProfile *offTheRecordProfile()
 
 TEngineBrowser::TEngineBrowser(QWidget *parent)
     : TWebBrowser(parent), m_view(new QWebEngineView(this)),
-      m_page(new QWebEnginePage(offTheRecordProfile(), m_view))
+      m_page(new ScreenPage(offTheRecordProfile(), m_view))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,6 +45,16 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
         reportCommandStates();
         Q_EMIT NavigateComplete2();
+    });
+    // The engine's own error page takes no page scripts: accesses there find
+    // an empty document instead of waiting for an answer that never comes.
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+            m_errorPage = false;
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.url() == m_page->url()) {
+            m_errorPage = true;
+            Q_EMIT errorPageShown();
+        }
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
         reportCommandStates();
@@ -87,7 +100,26 @@ void TEngineBrowser::reportCommandStates()
     Q_EMIT CommandStateChange(NavigateBack, m_page->action(QWebEnginePage::Back)->isEnabled());
 }
 
-QVariant TEngineBrowser::evaluate(const QString &script)
+QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
+{
+    // A request sent while the engine swaps the document's renderer (another
+    // site, an error page) is dropped unanswered. One that may run twice is
+    // sent again until an answer comes; the others wait the whole time.
+    QElapsedTimer clock;
+    clock.start();
+    const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
+    while (!m_errorPage && clock.elapsed() < AccessTimeout) {
+        if (std::optional<QVariant> result = runOnce(script, slice))
+            return PageScript::unwrap(*result);
+        if (repeat == Repeat::Once)
+            break;
+    }
+    if (m_errorPage)
+        return {};
+    throw Exception(QStringLiteral("The page did not answer"));
+}
+
+std::optional<QVariant> TEngineBrowser::runOnce(const QString &script, int timeoutMs)
 {
     struct Wait {
         QEventLoop loop;
@@ -103,27 +135,27 @@ QVariant TEngineBrowser::evaluate(const QString &script)
         QTimer timeout;
         timeout.setSingleShot(true);
         connect(&timeout, &QTimer::timeout, &wait->loop, &QEventLoop::quit);
-        timeout.start(AccessTimeout);
+        timeout.start(timeoutMs);
         const auto died = connect(m_page, &QWebEnginePage::renderProcessTerminated, &wait->loop, &QEventLoop::quit);
+        const auto failed = connect(this, &TEngineBrowser::errorPageShown, &wait->loop, &QEventLoop::quit);
         wait->loop.exec();
         disconnect(died);
+        disconnect(failed);
     }
-    if (!wait->result)
-        throw Exception(QStringLiteral("The page did not answer"));
-    return PageScript::unwrap(*wait->result);
+    return wait->result;
 }
 
 QString TEngineBrowser::documentTitle()
 {
-    return evaluate(PageScript::title()).toString();
+    return evaluate(PageScript::title(), Repeat::Safe).toString();
 }
 
 void TEngineBrowser::setBodyStyle(const QString &property, const QVariant &value)
 {
-    evaluate(PageScript::setBodyStyle(property, value));
+    evaluate(PageScript::setBodyStyle(property, value), Repeat::Safe);
 }
 
 void TEngineBrowser::scrollBy(int x, int y)
 {
-    evaluate(PageScript::scrollBy(x, y));
+    evaluate(PageScript::scrollBy(x, y), Repeat::Once); // twice would scroll twice
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "browser/WebBrowser.h"
 
+#include <optional>
+
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -29,11 +31,18 @@ public:
 
     // How long an access waits for a busy page before it fails.
     static constexpr int AccessTimeout = 10000;
+    static constexpr int RetryInterval = 750;
+
+Q_SIGNALS:
+    void errorPageShown();
 
 private:
-    QVariant evaluate(const QString &script);
+    enum class Repeat { Safe, Once };
+    QVariant evaluate(const QString &script, Repeat repeat);
+    std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
 
     QWebEngineView *m_view;
     QWebEnginePage *m_page;
+    bool m_errorPage = false;
 };

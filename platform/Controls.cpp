@@ -150,7 +150,10 @@ void TLabel::paint(QPainter &painter) const
     painter.setClipRect(r);
     painter.setFont(m_font);
     painter.setPen(m_color);
-    painter.drawText(r, textFlags(), m_caption);
+    // A fixed-size label shows a few lines at most; a page's 100,000-character
+    // title must not be laid out whole on every paint.
+    const bool fixed = !m_autoSize;
+    painter.drawText(r, textFlags(), fixed ? m_caption.left(MaxShownCharacters) : m_caption);
 }
 
 TSpeedButton::TSpeedButton(TForm *form, const ControlDescription &d)

@@ -117,6 +117,7 @@ public:
     QColor FontColor() const { return m_color; }
     bool Transparent() const { return !m_background.has_value(); }
     void paint(QPainter &painter) const override;
+    static constexpr int MaxShownCharacters = 4096;
 
 private:
     void adjustSize();

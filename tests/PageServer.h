@@ -14,7 +14,10 @@ public:
             const auto it = m_pages.constFind(name);
             if (it == m_pages.cend())
                 return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
-            return QHttpServerResponse(it->first, it->second);
+            QHttpServerResponse response(it->first, it->second);
+            if (m_downloads.contains(name))
+                response.setHeader("Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
+            return response;
         });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
     }
@@ -22,9 +25,14 @@ public:
     {
         m_pages.insert(name, {type, body});
     }
-    QString url(const QString &name) const
+    void addDownload(const QString &name, const QByteArray &body)
     {
-        return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(name);
+        add(name, body, "application/octet-stream");
+        m_downloads << name;
+    }
+    QString url(const QString &name, const QString &host = QStringLiteral("127.0.0.1")) const
+    {
+        return QStringLiteral("http://%1:%2/%3").arg(host).arg(m_port).arg(name);
     }
     quint16 port() const { return m_port; }
 
@@ -38,5 +46,6 @@ public:
 private:
     QHttpServer m_server;
     QMap<QString, std::pair<QByteArray, QByteArray>> m_pages;
+    QStringList m_downloads;
     quint16 m_port = 0;
 };

@@ -23,7 +23,9 @@ struct Program {
         create();
     }
     // With the real screen: a web engine view and the given start page.
-    Program(std::function<TWebBrowser *(QWidget *)> realScreen, std::function<QString()> startPage)
+    Program(std::function<TWebBrowser *(QWidget *)> realScreen, std::function<QString()> startPage,
+            bool realTimers = false)
+        : m_realTimers(realTimers)
     {
         TForm1::browserFactory = std::move(realScreen);
         TForm1::startPage = std::move(startPage);
@@ -31,7 +33,7 @@ struct Program {
     }
     void create()
     {
-        TTimer::setDrivenByHand(true);
+        TTimer::setDrivenByHand(!m_realTimers);
         app = std::make_unique<TApplication>(QStringLiteral("/usr/bin/corvane"));
         app->Initialize();
         app->setExceptionSink([this](const QString &title, const QString &text) { errors << title + ": " + text; });
@@ -58,6 +60,7 @@ struct Program {
             timer->Tick();
     }
 
+    bool m_realTimers = false;
     std::unique_ptr<TApplication> app;
     FakeBrowser *browser = nullptr;
     QStringList errors;

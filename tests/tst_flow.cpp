@@ -26,6 +26,7 @@ private Q_SLOTS:
     void homeFadeInFromCreationRunsHidden();
     void returnHandsOverOnSeventeenthTick();
     void secondReturnClickDuringFadeOut();
+    void returnDuringHomeFadeIn();
     void exitFromHomeWhileDeviceHidden();
     void exitFromMenuWithAboutOpen();
 };
@@ -173,6 +174,24 @@ void TestFlow::secondReturnClickDuringFadeOut()
     Form2->Timer2->Tick();
     QVERIFY(!Form2->isVisible());
     QVERIFY(Form1->isVisible());
+}
+
+void TestFlow::returnDuringHomeFadeIn()
+{
+    Program p;
+    Program::ticks(Form2->Timer3, 256); // the run after creation is over
+    Form1->Image3Click();
+    Form2->Timer3->Tick();
+    Form2->Label3Click();
+    // Ticks in turn, the fade-in first: the fade-out still ends in the hand-over.
+    for (int i = 0; i < 17; ++i) {
+        Form2->Timer3->Tick();
+        Form2->Timer2->Tick();
+    }
+    QVERIFY(!Form2->isVisible());
+    QVERIFY(Form1->isVisible());
+    QVERIFY(!Form2->Timer3->Enabled());
+    QVERIFY(!Form2->Timer2->Enabled());
 }
 
 void TestFlow::exitFromHomeWhileDeviceHidden()
