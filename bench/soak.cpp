@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace {
@@ -81,8 +82,9 @@ int main(int argc, char *argv[])
     Form1->Timer1->Tick();
     tick(Form1->Timer2, 17);
 
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 500;
     long after50 = 0;
-    for (int round = 1; round <= 500; ++round) {
+    for (int round = 1; round <= rounds; ++round) {
         for (int trip = 0; trip < 2; ++trip) {
             Form1->Image3Click();
             tick(Form2->Timer3, 17);
@@ -102,6 +104,8 @@ int main(int argc, char *argv[])
         QObject::disconnect(c);
         if (round == 50)
             after50 = pss(getpid());
+        if (round % 50 == 0)
+            std::fprintf(stderr, "round %d\n", round);
     }
     QTimer::singleShot(2000, &qt, &QCoreApplication::quit);
     qt.exec();
