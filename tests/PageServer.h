@@ -3,7 +3,10 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QMap>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QUrl>
+#include <QWebEnginePage>
 
 // Pages served on 127.0.0.1 by the test itself.
 class PageServer {
@@ -49,3 +52,19 @@ private:
     QStringList m_downloads;
     quint16 m_port = 0;
 };
+
+// Reads a value from the page's own script world, as the page's script sees it.
+inline QVariant pageValue(QWebEnginePage *page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page->runJavaScript(script, [&](const QVariant &v) {
+        result = v;
+        done = true;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    while (!done && clock.elapsed() < 20000)
+        QTest::qWait(5);
+    return result;
+}

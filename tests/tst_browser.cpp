@@ -8,23 +8,6 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
-namespace {
-// Reads a value from the page's own script world, as a person's script would see it.
-QVariant pageValue(QWebEnginePage *page, const QString &script)
-{
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 20000)
-        QTest::qWait(5);
-    return result;
-}
-} // namespace
 
 class TestBrowser : public QObject {
     Q_OBJECT

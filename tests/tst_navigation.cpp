@@ -16,18 +16,7 @@
 namespace {
 QVariant pageValue(const QString &script)
 {
-    auto *page = static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page();
-    QVariant result;
-    bool done = false;
-    page->runJavaScript(script, [&](const QVariant &v) {
-        result = v;
-        done = true;
-    });
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 20000)
-        QTest::qWait(5);
-    return result;
+    return pageValue(static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page(), script);
 }
 
 // Status line of a raw HTTP request; the server answers from this thread's
