@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QThread>
 
 TApplication *Application = nullptr;
@@ -40,10 +41,26 @@ TApplication::~TApplication()
         Application = m_previous;
 }
 
+namespace {
+// Hints show after the pointer rests 500 ms.
+class HintTiming : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_ToolTip_WakeUpDelay)
+            return 500;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+} // namespace
+
 void TApplication::Initialize()
 {
     // Hidden forms are not "closed"; only the main form ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    if (!dynamic_cast<HintTiming *>(QApplication::style()))
+        QApplication::setStyle(new HintTiming);
 }
 
 void TApplication::adopt(TForm *form)

@@ -51,6 +51,16 @@ void TEdit::focusInEvent(QFocusEvent *event)
         setCursorPosition(cursor);
 }
 
+void TEdit::focusOutEvent(QFocusEvent *event)
+{
+    // The selection stays, and stays visible, while the focus is elsewhere.
+    const int start = selectionStart();
+    const int length = selectedText().size();
+    QLineEdit::focusOutEvent(event);
+    if (length > 0 && !hasSelectedText())
+        setSelection(start, length);
+}
+
 void TEdit::wheelEvent(QWheelEvent *event)
 {
     // An input does not use the wheel: it goes to the window, once.

@@ -165,6 +165,14 @@ void TestDevice::keyCatcherHasFocusFirst()
     }
     QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Edit1));
+    // Focus never selects the whole text, and a selection outlives the focus.
+    Form1->Edit1->setText(QStringLiteral("http://127.0.0.1:9/page"));
+    Form1->Edit1->setSelection(7, 9);
+    Form1->Edit2->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(Form1->Edit1->selectedText(), QStringLiteral("127.0.0.1"));
+    Form1->Edit1->deselect();
+    Form1->Edit1->setFocus(Qt::TabFocusReason);
+    QVERIFY(!Form1->Edit1->hasSelectedText());
 }
 
 void TestDevice::shapeCutsKeyAndSurround()

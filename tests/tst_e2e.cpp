@@ -40,16 +40,16 @@ void TestEndToEnd::initTestCase()
 
 void TestEndToEnd::splashThenDeviceFadesIn()
 {
-    QVERIFY(eventually([] { return viewable(Splash); }, 30000));
+    Window splash;
+    QVERIFY(eventually([&] { return (splash = window(Splash)).viewable; }, 30000));
     QElapsedTimer shown;
     shown.start();
-    const Window splash = window(Splash);
     QCOMPARE(splash.geometry.size(), QSize(281, 169));
     QCOMPARE(splash.geometry.topLeft(), QPoint((m_root.width() - 281) / 2, (m_root.height() - 169) / 2));
 
     // The device window is there during the splash, at opacity 0.
-    QVERIFY(eventually([] { return viewable(Device); }, 30000));
-    const Window device = window(Device);
+    Window device;
+    QVERIFY(eventually([&] { return (device = window(Device)).viewable; }, 30000));
     if (viewable(Splash))
         QCOMPARE(opacity(device.id), 0);
 
@@ -91,9 +91,9 @@ void TestEndToEnd::homeScreenAndBack()
 {
     const QPoint device = window(Device).geometry.topLeft();
     click(device + QPoint(661, 192));
-    QVERIFY(eventually([] { return viewable(Home); }, 20000));
+    Window home;
+    QVERIFY(eventually([&] { return (home = window(Home)).viewable; }, 20000));
     QVERIFY(!viewable(Device));
-    const Window home = window(Home);
     QCOMPARE(home.geometry.size(), QSize(383, 729));
     QCOMPARE(home.geometry.topLeft(), QPoint((m_root.width() - 383) / 2, (m_root.height() - 729) / 2));
     QVERIFY(eventually([&] { return opacity(home.id) == 0xffffffff; }, 20000));
