@@ -6,10 +6,10 @@
 #include <QKeyEvent>
 #include <QToolTip>
 #include <QWheelEvent>
-#include <QCoreApplication>
+#include <QApplication>
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
-    : QLineEdit(parent), m_hint(d.hint), m_onKeyDown(d.onKeyDown)
+    : QLineEdit(parent), m_hint(d.hint), m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
 {
     setObjectName(d.name);
     setGeometry(d.bounds);
@@ -44,6 +44,11 @@ void TEdit::focusInEvent(QFocusEvent *event)
     const bool hadSelection = hasSelectedText();
     const int start = selectionStart();
     const int length = selectedText().size();
+    if (!m_caretBlinks && m_flashTime < 0) {
+        // The blink would repaint the whole window twice a second for nothing.
+        m_flashTime = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+    }
     QLineEdit::focusInEvent(event);
     if (hadSelection)
         setSelection(start, length);
@@ -57,6 +62,10 @@ void TEdit::focusOutEvent(QFocusEvent *event)
     const int start = selectionStart();
     const int length = selectedText().size();
     QLineEdit::focusOutEvent(event);
+    if (m_flashTime >= 0) {
+        QApplication::setCursorFlashTime(m_flashTime);
+        m_flashTime = -1;
+    }
     if (length > 0 && !hasSelectedText())
         setSelection(start, length);
 }

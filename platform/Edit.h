@@ -11,6 +11,7 @@ struct EditDescription {
     QColor color = Qt::black;
     QColor background = Qt::white;
     bool tabStop = true;
+    bool caretBlinks = true; // an input that is never seen need not repaint
     QString hint;
     std::function<void(int key, Qt::KeyboardModifiers shift)> onKeyDown;
 };
@@ -32,5 +33,7 @@ protected:
 
 private:
     QString m_hint;
+    bool m_caretBlinks;
+    int m_flashTime = -1;
     std::function<void(int, Qt::KeyboardModifiers)> m_onKeyDown;
 };

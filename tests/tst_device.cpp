@@ -158,6 +158,9 @@ void TestDevice::keyCatcherHasFocusFirst()
 {
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     QTRY_COMPARE(Form1->focusWidget(), static_cast<QWidget *>(Form1->Edit2));
+    // The unseen key catcher's caret does not blink: an idle window repaints nothing.
+    const int flash = QApplication::cursorFlashTime();
+    QCOMPARE(flash, 0);
     // Tab never brings the focus into the URL bar; a click does.
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -165,6 +168,7 @@ void TestDevice::keyCatcherHasFocusFirst()
     }
     QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Edit1));
+    QVERIFY(QApplication::cursorFlashTime() > 0); // the URL bar's caret blinks
     // Focus never selects the whole text, and a selection outlives the focus.
     Form1->Edit1->setText(QStringLiteral("http://127.0.0.1:9/page"));
     Form1->Edit1->setSelection(7, 9);
