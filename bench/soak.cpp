@@ -37,6 +37,14 @@ QList<int> children(int pid)
     return out;
 }
 
+long ownPss(int pid)
+{
+    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+    if (!rollup.open(QIODevice::ReadOnly))
+        return 0;
+    return QRegularExpression(QStringLiteral("\\nPss:\\s+(\\d+)")).match(QString::fromLatin1(rollup.readAll())).captured(1).toLong();
+}
+
 long pss(int pid)
 {
     long total = 0;
@@ -105,7 +113,7 @@ int main(int argc, char *argv[])
         if (round == 50)
             after50 = pss(getpid());
         if (round % 50 == 0)
-            std::fprintf(stderr, "round %d\n", round);
+            std::fprintf(stderr, "round %d: tree %ld KiB, program %ld KiB\n", round, pss(getpid()), ownPss(getpid()));
     }
     QTimer::singleShot(2000, &qt, &QCoreApplication::quit);
     qt.exec();
