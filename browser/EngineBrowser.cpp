@@ -62,9 +62,27 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
     });
     for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
         connect(m_page->action(action), &QAction::changed, this, &TEngineBrowser::reportCommandStates);
+    // A page whose renderer died leaves a blank screen: say so, at its address.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                const QUrl address = m_page->url();
+                QTimer::singleShot(0, this, [this, address] { m_page->setHtml(stoppedPage(), address); });
+            });
     // The handset has one screen: a new window opens in it.
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
+}
+
+QString TEngineBrowser::stoppedPage()
+{
+    return QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset='utf-8'><title>The page stopped</title></head>"
+        "<body style='margin:0;font:22px/1.4 sans-serif;color:#3f4a56;background:#f4f6f9'>"
+        "<div style='padding:40px 48px'><h1 style='font-size:30px;color:#173e7a'>The page stopped working</h1>"
+        "<p>Its process ended before the page was done. Press Enter in the address bar to load it again,"
+        " or type another address.</p></div></body></html>");
 }
 
 TEngineBrowser::~TEngineBrowser()

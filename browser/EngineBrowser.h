@@ -29,6 +29,9 @@ public:
     QWebEngineView *view() const { return m_view; }
     QWebEnginePage *page() const { return m_page; }
 
+    // What the screen shows when a page's renderer died.
+    static QString stoppedPage();
+
     // How long an access waits for a busy page before it fails.
     static constexpr int AccessTimeout = 10000;
     static constexpr int RetryInterval = 750;

@@ -246,9 +246,12 @@ void TestReliability::rendererKilled()
     ::kill(pid_t(pid), SIGKILL);
     QVERIFY(died.wait(20000));
     QVERIFY(Form1->isVisible());
-    // An access on the dead page fails as an error, it does not hang.
+    // The screen says what happened, at the page's own address.
+    QVERIFY(loaded(QStringLiteral("The page stopped")));
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("b"));
     QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
-    QTRY_VERIFY_WITH_TIMEOUT(m_program->errors.size() <= 1, 20000);
+    QTRY_COMPARE(pageValue(screen()->page(), "document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    QVERIFY(m_program->errors.isEmpty());
     type(m_pages.url("next"));
     QVERIFY(loaded("Next"));
 }
