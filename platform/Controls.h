@@ -113,9 +113,6 @@ public:
     TLabel(TForm *form, const ControlDescription &description);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
-    QFont Font() const { return m_font; }
-    QColor FontColor() const { return m_color; }
-    bool Transparent() const { return !m_background.has_value(); }
     void paint(QPainter &painter) const override;
     static constexpr int MaxShownCharacters = 4096;
 

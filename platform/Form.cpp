@@ -31,12 +31,6 @@ TForm::TForm()
     connect(&m_hintTimer, &QTimer::timeout, this, &TForm::showHint);
 }
 
-TForm::~TForm()
-{
-    m_onHide = nullptr;
-    m_onShow = nullptr;
-}
-
 void TForm::applyDescription(const FormDescription &d)
 {
     setWindowTitle(d.caption);

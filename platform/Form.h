@@ -35,7 +35,6 @@ class TForm : public QWidget {
     Q_OBJECT
 public:
     TForm();
-    ~TForm() override;
 
     void applyDescription(const FormDescription &description);
     void DoCreate();
@@ -53,15 +52,12 @@ public:
     void setAlphaBlend(bool on);
     quint8 AlphaBlendValue() const { return m_alphaBlendValue; }
     void setAlphaBlendValue(quint8 value);
-    std::optional<QColor> TransparentColor() const { return m_transparentColor; }
-    QPoint clientOrigin() const { return m_clientOrigin; }
 
     // Painted controls, bottom to top.
     void addControl(TGraphicControl *control);
     const std::vector<TGraphicControl *> &controls() const { return m_controls; }
     // Topmost visible control at a client point.
     TGraphicControl *controlAt(QPoint clientPoint, bool allowDisabled) const;
-    TGraphicControl *hoveredControl() const { return m_hovered; }
     void controlChanged(const QRect &clientRect);
 
     // Windowed controls in tab order; the first tab stop gets the focus on

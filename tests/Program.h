@@ -1,5 +1,6 @@
 #pragma once
 #include "FakeBrowser.h"
+#include "browser/EngineBrowser.h"
 #include "forms/Corvane.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -7,6 +8,9 @@
 #include "platform/Application.h"
 #include "platform/Timer.h"
 
+#include <QElapsedTimer>
+#include <QTest>
+#include <QWebEnginePage>
 #include <memory>
 
 // The four windows created as the entry point creates them, with a recording
@@ -61,6 +65,20 @@ struct Program {
     }
 
     bool m_realTimers = false;
+    // With the real screen: the page with this title is shown and done loading.
+    static bool pageShown(const QString &title, int timeout = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeout) {
+            if (Form1->Label1->Caption() == title && !static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page()->isLoading())
+                return true;
+            QTest::qWait(20);
+        }
+        qWarning() << "title line:" << Form1->Label1->Caption().left(80);
+        return false;
+    }
+
     std::unique_ptr<TApplication> app;
     FakeBrowser *browser = nullptr;
     QStringList errors;

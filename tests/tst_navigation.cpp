@@ -96,15 +96,7 @@ void TestNavigation::start(const QString &page)
 
 bool TestNavigation::loaded(const QString &title)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 30000) {
-        if (Form1->Label1->Caption() == title && !static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page()->isLoading())
-            return true;
-        QTest::qWait(20);
-    }
-    qWarning() << "title line:" << Form1->Label1->Caption();
-    return false;
+    return Program::pageShown(title);
 }
 
 void TestNavigation::startPageLoadsOffline()

@@ -118,15 +118,7 @@ void TestReliability::type(const QString &address)
 
 bool TestReliability::loaded(const QString &title, int timeout)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeout) {
-        if (Form1->Label1->Caption() == title && !screen()->page()->isLoading())
-            return true;
-        QTest::qWait(20);
-    }
-    qWarning() << "title line:" << Form1->Label1->Caption().left(80);
-    return false;
+    return Program::pageShown(title, timeout);
 }
 
 // The load is over and its handlers have run (they end by setting the title
