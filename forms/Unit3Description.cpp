@@ -18,7 +18,7 @@ void TForm3::loadDescription()
     });
 
     Label2 = new TLabel(this, {.name = QStringLiteral("Label2"), .left = 74, .top = 13, .width = 135, .height = 13,
-        .caption = QStringLiteral("Corvane splash"),
+        .caption = QStringLiteral("Corvane Web Simulator"),
         .font = {.family = QStringLiteral("Verdana"), .pixelSize = 11},
         .color = Palette::WindowText, .background = Palette::WindowBackground});
     Image1 = new TImage(this, {.name = QStringLiteral("Image1"), .left = 56, .top = 40,

@@ -48,6 +48,8 @@ void TestFlow::startUp()
     QVERIFY(Form2->Timer3->Enabled());
     QVERIFY(!Form2->AlphaBlend());
     QCOMPARE(Form3->size(), QSize(281, 169));
+    QCOMPARE(Form3->Label2->Caption(), QStringLiteral("Corvane Web Simulator"));
+    QCOMPARE(Form3->Label2->BoundsRect(), QRect(74, 13, 135, 13));
     QCOMPARE(Form1->size(), QSize(770, 386));
     QCOMPARE(Form2->size(), QSize(383, 729));
     QCOMPARE(Form4->size(), QSize(426, 261));
