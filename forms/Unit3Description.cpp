@@ -26,8 +26,8 @@ void TForm3::loadDescription()
     Image2 = new TImage(this, {.name = QStringLiteral("Image2"), .left = 128, .top = 40,
         .picture = QStringLiteral(":/assets/splash-handset.svg"), .transparent = true});
     Label1 = new TLabel(this, {.name = QStringLiteral("Label1"), .left = 32, .top = 120, .width = 216, .height = 22,
-        .caption = QStringLiteral("Corvane and the Corvane handset are trademarks of the Corvane team. "
-                                  "The handset shown is a generic design."),
+        .caption = QStringLiteral("Corvane is a trademark of the Corvane team. "
+                                  "The handset shown is generic."),
         .font = {.family = QStringLiteral("Small Fonts"), .pixelSize = 9},
         .color = Palette::WindowText, .background = Palette::WindowBackground,
         .autoSize = true, .wordWrap = true, .alignment = Qt::AlignHCenter | Qt::AlignTop});

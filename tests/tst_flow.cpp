@@ -50,6 +50,7 @@ void TestFlow::startUp()
     QCOMPARE(Form3->size(), QSize(281, 169));
     QCOMPARE(Form3->Label2->Caption(), QStringLiteral("Corvane Web Simulator"));
     QCOMPARE(Form3->Label2->BoundsRect(), QRect(74, 13, 135, 13));
+    QVERIFY(Form3->Label1->BoundsRect().height() <= 24); // two lines of the notice, not three
     QCOMPARE(Form1->size(), QSize(770, 386));
     QCOMPARE(Form2->size(), QSize(383, 729));
     QCOMPARE(Form4->size(), QSize(426, 261));
