@@ -32,7 +32,7 @@ QWebEngineProfile *offTheRecordProfile()
 
 TEngineBrowser::TEngineBrowser(QWidget *parent)
     : TWebBrowser(parent), m_view(new QWebEngineView(this)),
-      m_page(new ScreenPage(offTheRecordProfile(), m_view))
+      m_page(new ScreenPage(offTheRecordProfile(), m_view)), m_earlyZoom(m_page)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -171,6 +171,16 @@ QString TEngineBrowser::documentTitle()
 void TEngineBrowser::setBodyStyle(const QString &property, const QVariant &value)
 {
     evaluate(PageScript::setBodyStyle(property, value), Repeat::Safe);
+}
+
+QString TEngineBrowser::styleBodyAndReadTitle(const QList<BodyStyle> &styles)
+{
+    return evaluate(PageScript::setBodyStylesThenTitle(styles), Repeat::Safe).toString();
+}
+
+void TEngineBrowser::setEarlyZoom(double zoom)
+{
+    m_earlyZoom.setZoom(zoom);
 }
 
 void TEngineBrowser::scrollBy(int x, int y)

@@ -1,4 +1,5 @@
 #pragma once
+#include "browser/EarlyZoom.h"
 #include "browser/WebBrowser.h"
 
 #include <optional>
@@ -24,7 +25,9 @@ public:
 
     QString documentTitle() override;
     void setBodyStyle(const QString &property, const QVariant &value) override;
+    QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override;
     void scrollBy(int x, int y) override;
+    void setEarlyZoom(double zoom) override;
 
     QWebEngineView *view() const { return m_view; }
     QWebEnginePage *page() const { return m_page; }
@@ -47,5 +50,6 @@ private:
 
     QWebEngineView *m_view;
     QWebEnginePage *m_page;
+    EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
 };

@@ -34,10 +34,24 @@ QString title()
     return wrapped(QStringLiteral("return document.title;"));
 }
 
+namespace {
+QString bodyStyleWrite(const QString &property, const QVariant &value)
+{
+    return QStringLiteral("document.body.style[%1]=%2;").arg(literal(property), literal(value));
+}
+} // namespace
+
 QString setBodyStyle(const QString &property, const QVariant &value)
 {
-    return wrapped(QStringLiteral("document.body.style[%1]=%2;return null;")
-                       .arg(literal(property), literal(value)));
+    return wrapped(bodyStyleWrite(property, value) + QStringLiteral("return null;"));
+}
+
+QString setBodyStylesThenTitle(const QList<BodyStyle> &styles)
+{
+    QString body;
+    for (const BodyStyle &style : styles)
+        body += bodyStyleWrite(style.property, style.value);
+    return wrapped(body + QStringLiteral("return document.title;"));
 }
 
 QString scrollBy(int x, int y)

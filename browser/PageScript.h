@@ -1,4 +1,6 @@
 #pragma once
+#include "browser/WebBrowser.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -8,6 +10,8 @@ namespace PageScript {
 QString wrapped(const QString &body);
 QString title();
 QString setBodyStyle(const QString &property, const QVariant &value);
+// Each write goes to the body afresh; the first that throws ends the script.
+QString setBodyStylesThenTitle(const QList<BodyStyle> &styles);
 QString scrollBy(int x, int y);
 
 // Unpacks a wrapped result; throws Exception with the page's message.

@@ -5,6 +5,12 @@
 
 // The simulated screen: a web view and the page accesses the device window
 // makes on it. A failed access throws Exception, which stops the handler.
+// One body style write of the document-complete styling.
+struct BodyStyle {
+    QString property;
+    QVariant value;
+};
+
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -21,7 +27,14 @@ public:
     // Page accesses, each on the top-level document as it is now.
     virtual QString documentTitle() = 0;
     virtual void setBodyStyle(const QString &property, const QVariant &value) = 0;
+    // The writes in order, then the title, as one access: a failing write
+    // stops it there, with that write's error.
+    virtual QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) = 0;
     virtual void scrollBy(int x, int y) = 0;
+
+    // The body zoom documents get from their first frame on, before their
+    // completion styles them; not a page access, it cannot fail.
+    virtual void setEarlyZoom(double zoom) = 0;
 
 Q_SIGNALS:
     void CommandStateChange(int command, bool enable);

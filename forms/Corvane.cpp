@@ -27,6 +27,7 @@ void TForm1::FormCreate()
     WebBrowser1->Navigate(startPage());
     setAlphaBlendValue(0);
     PageZoom = Zoom::Initial;
+    WebBrowser1->setEarlyZoom(PageZoom);
 }
 
 void TForm1::Timer1Timer()
@@ -69,12 +70,14 @@ void TForm1::Image6Click()
 void TForm1::Image7Click()
 {
     PageZoom = Zoom::out(PageZoom);
+    WebBrowser1->setEarlyZoom(PageZoom);
     WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
 }
 
 void TForm1::Image8Click()
 {
     PageZoom = Zoom::in(PageZoom);
+    WebBrowser1->setEarlyZoom(PageZoom);
     WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
 }
 
@@ -122,11 +125,12 @@ void TForm1::WebBrowser1NavigateComplete2()
 
 void TForm1::WebBrowser1DocumentComplete()
 {
-    WebBrowser1->setBodyStyle(QStringLiteral("borderStyle"), QStringLiteral("none"));
-    WebBrowser1->setBodyStyle(QStringLiteral("overflowX"), QStringLiteral("visible"));
-    WebBrowser1->setBodyStyle(QStringLiteral("overflowY"), QStringLiteral("visible"));
-    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
-    Label1->setCaption(WebBrowser1->documentTitle());
+    Label1->setCaption(WebBrowser1->styleBodyAndReadTitle({
+        {QStringLiteral("borderStyle"), QStringLiteral("none")},
+        {QStringLiteral("overflowX"), QStringLiteral("visible")},
+        {QStringLiteral("overflowY"), QStringLiteral("visible")},
+        {QStringLiteral("zoom"), PageZoom},
+    }));
 }
 
 void TForm1::FormMouseWheelDown()

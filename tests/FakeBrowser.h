@@ -14,6 +14,7 @@ public:
     QString location = QStringLiteral("about:blank");
     QString title;
     QString failOn; // a call starting with this text throws
+    double earlyZoom = 0; // not a page access: kept apart from the calls
 
     void Navigate(const QString &url) override { record(QStringLiteral("Navigate ") + url); }
     void GoBack() override { record(QStringLiteral("GoBack")); }
@@ -28,7 +29,15 @@ public:
     {
         record(QStringLiteral("style %1=%2").arg(property, value.toString()));
     }
+    // One access, recorded step by step so that order and stop show.
+    QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override
+    {
+        for (const BodyStyle &style : styles)
+            setBodyStyle(style.property, style.value);
+        return documentTitle();
+    }
     void scrollBy(int x, int y) override { record(QStringLiteral("scrollBy %1,%2").arg(x).arg(y)); }
+    void setEarlyZoom(double zoom) override { earlyZoom = zoom; }
 
     void emitCommandState(int command, bool enable) { Q_EMIT CommandStateChange(command, enable); }
     void emitNavigateComplete() { Q_EMIT NavigateComplete2(); }

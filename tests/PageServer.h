@@ -3,6 +3,9 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QMap>
+#include <QHttpServerResponder>
+#include <memory>
+#include <vector>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QUrl>
@@ -22,8 +25,29 @@ public:
                 response.setHeader("Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
             return response;
         });
+        // Replies that wait for the test: pictures or scripts that arrive late.
+        m_server.route(QStringLiteral("/held/<arg>"), [this](const QString &name, QHttpServerResponder &&responder) {
+            m_waiting.push_back({name, std::make_unique<QHttpServerResponder>(std::move(responder))});
+            if (!m_holding)
+                release();
+        });
         m_port = m_server.listen(QHostAddress::LocalHost, 0);
     }
+    // From now on, requests under held/ wait until release().
+    void hold() { m_holding = true; }
+    // Answers the waiting requests with the page of their name; later ones are answered at once.
+    void release()
+    {
+        m_holding = false;
+        for (auto &[name, responder] : std::exchange(m_waiting, {})) {
+            const auto it = m_pages.constFind(name);
+            if (it == m_pages.cend())
+                responder->write(QHttpServerResponder::StatusCode::NotFound);
+            else
+                responder->write(it->second, it->first);
+        }
+    }
+    int waiting() const { return int(m_waiting.size()); }
     void add(const QString &name, const QByteArray &body, const QByteArray &type = "text/html; charset=utf-8")
     {
         m_pages.insert(name, {type, body});
@@ -45,11 +69,35 @@ public:
              + "</head><body style='border:3px solid red'>" + body + "</body></html>";
     }
     static QByteArray tall() { return page("Tall", "<div style='height:3000px;width:3000px'>tall</div>"); }
+    // Two pictures served from held/ (add them as "one.svg" and "two.svg").
+    static QByteArray latePictures() { return "<img src='held/one.svg'><img src='held/two.svg'>"; }
+    static QByteArray picture() { return "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='120'><rect width='80' height='120'/></svg>"; }
+    // A page that records its body's computed zoom at every animation frame in window.zooms.
+    static QByteArray zoomRecorder(const QByteArray &title, const QByteArray &body)
+    {
+        return "<!DOCTYPE html><html><head><title>" + title + "</title><script>window.zooms=[];"
+               "(function frame(){if(document.body)zooms.push(getComputedStyle(document.body).zoom);"
+               "requestAnimationFrame(frame);})();</script></head><body>" + body + "</body></html>";
+    }
+    // Sixty sections of 300 px, section-1 to section-60, below late pictures;
+    // topSection() names the one at the top of the viewport.
+    static QByteArray sections()
+    {
+        QByteArray body = "<a id='to25' href='#section-25'>to 25</a>" + latePictures();
+        for (int i = 1; i <= 60; ++i)
+            body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'><h2>Section "
+                  + QByteArray::number(i) + "</h2></section>";
+        body += "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
+                "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script>";
+        return page("Sections", body);
+    }
 
 private:
     QHttpServer m_server;
     QMap<QString, std::pair<QByteArray, QByteArray>> m_pages;
     QStringList m_downloads;
+    std::vector<std::pair<QString, std::unique_ptr<QHttpServerResponder>>> m_waiting;
+    bool m_holding = false;
     quint16 m_port = 0;
 };
 

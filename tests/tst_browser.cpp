@@ -24,6 +24,10 @@ private Q_SLOTS:
     void scrollByMovesTenPixels();
     void commandStatesFollowHistory();
     void documentWithoutBodyFails();
+    void stylingIsOneAccess();
+    void earlyZoomBeforeAnyStyling_data();
+    void earlyZoomBeforeAnyStyling();
+    void earlyZoomChangedWhileLoading();
     void profileKeepsNothing();
 
 private:
@@ -40,6 +44,19 @@ void TestBrowser::initTestCase()
     m_pages.add("tall", PageServer::tall());
     m_pages.add("a", PageServer::page("A", "<a id='next' href='b'>b</a>"));
     m_pages.add("b", PageServer::page("B"));
+    m_pages.add("frames", PageServer::page("Frames", "<iframe src='b'></iframe>"));
+    m_pages.add("replaced", PageServer::page("Replaced", "<script>document.addEventListener('DOMContentLoaded',function(){"
+                                                         "var b=document.createElement('body');b.id='new';"
+                                                         "document.documentElement.replaceChild(b,document.body);});</script>"));
+    m_pages.add("own-zoom", "<!DOCTYPE html><title>Own</title><body style='zoom:2'><script>document.body.style.zoom=3</script></body>");
+    // Styled XML is shown as itself (bare XML would become the engine's tree view, an HTML page).
+    m_pages.add("xml", "<?xml version='1.0'?><?xml-stylesheet type='text/css' href='xml.css'?>"
+                       "<doc><body>not a body</body></doc>", "application/xml");
+    m_pages.add("xml.css", "body{display:block}", "text/css");
+    m_pages.add("text", "plain text", "text/plain");
+    m_pages.add("blocked", "<!DOCTYPE html><html><head><title>Blocked</title><script src='held/slow.js'></script></head>"
+                           "<body>text</body></html>");
+    m_pages.add("slow.js", "document.title='Blocked';", "text/javascript");
     m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><rect width='50' height='50'/></svg>",
                 "image/svg+xml");
     QVERIFY(m_pages.port() != 0);
@@ -167,6 +184,76 @@ void TestBrowser::documentWithoutBodyFails()
     } catch (const Exception &) {
         QFAIL("scrolling needs only the window");
     }
+}
+
+void TestBrowser::stylingIsOneAccess()
+{
+    const QList<BodyStyle> styles{{"borderStyle", "none"}, {"overflowX", "visible"}, {"overflowY", "visible"}, {"zoom", 0.72}};
+    QVERIFY(load("titled"));
+    QCOMPARE(m_browser->styleBodyAndReadTitle(styles), QStringLiteral("Hello page"));
+    QCOMPARE(pageValue(m_browser->page(), "[getComputedStyle(document.body).borderTopStyle, document.body.style.overflowX,"
+                                          " document.body.style.overflowY, document.body.style.zoom].join()")
+                 .toString(),
+             QStringLiteral("none,visible,visible,0.72"));
+    // Without a body the first write fails, with the same message as on its own.
+    QVERIFY(load("svg"));
+    try {
+        m_browser->styleBodyAndReadTitle(styles);
+        QFAIL("a document without a body took a body style");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot read properties of null (reading 'style')"));
+    }
+}
+
+void TestBrowser::earlyZoomBeforeAnyStyling_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("probe");
+    QTest::addColumn<QString>("seen");
+    QTest::newRow("plain page") << "titled" << "getComputedStyle(document.body).zoom" << "0.62";
+    QTest::newRow("top-level document only") << "frames"
+        << "document.body.style.zoom + '|' + document.querySelector('iframe').contentDocument.body.style.zoom" << "0.62|";
+    QTest::newRow("body replaced by the page") << "replaced" << "document.body.id + ' ' + document.body.style.zoom" << "new 0.62";
+    QTest::newRow("about:blank") << "about:blank" << "document.body.style.zoom" << "0.62";
+    QTest::newRow("plain text") << "text" << "document.body.style.zoom" << "0.62";
+    // Documents without a body are left untouched.
+    QTest::newRow("SVG") << "svg" << "String(document.documentElement.getAttribute('style'))" << "null";
+    QTest::newRow("XML with a body element") << "xml"
+        << "String(document.body) + ' ' + document.getElementsByTagName('body')[0].getAttribute('style')" << "null null";
+}
+
+void TestBrowser::earlyZoomBeforeAnyStyling()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, probe);
+    QFETCH(QString, seen);
+    m_browser->setEarlyZoom(0.62);
+    QSignalSpy done(m_browser, &TWebBrowser::DocumentComplete);
+    m_browser->Navigate(page.contains(':') ? page : m_pages.url(page));
+    QVERIFY(done.wait(30000));
+    QCOMPARE(pageValue(m_browser->page(), probe).toString(), seen);
+}
+
+void TestBrowser::earlyZoomChangedWhileLoading()
+{
+    m_browser->setEarlyZoom(0.62);
+    // The page's own zoom holds until the document-complete styling overwrites it.
+    QVERIFY(load("own-zoom"));
+    m_browser->styleBodyAndReadTitle({{"zoom", 0.62}});
+    QCOMPARE(pageValue(m_browser->page(), "getComputedStyle(document.body).zoom").toString(), QStringLiteral("0.62"));
+
+    // A new zoom reaches a body the loading document has yet to make.
+    m_pages.hold();
+    QSignalSpy done(m_browser, &TWebBrowser::DocumentComplete);
+    m_browser->Navigate(m_pages.url("blocked"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_pages.waiting(), 1, 30000);
+    m_browser->setEarlyZoom(0.72);
+    m_pages.release();
+    QVERIFY(done.wait(30000));
+    QCOMPARE(pageValue(m_browser->page(), "document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    // Later documents start at it.
+    QVERIFY(load("titled"));
+    QCOMPARE(pageValue(m_browser->page(), "document.body.style.zoom").toString(), QStringLiteral("0.72"));
 }
 
 void TestBrowser::profileKeepsNothing()

@@ -304,12 +304,14 @@ void TestDevice::zoomButtons()
     for (int i = 0; i < 4; ++i)
         clickAt(in);
     QCOMPARE(PageZoom, 1.0);
+    QCOMPARE(m_program->browser->earlyZoom, 1.0); // later pages start at it
     clickAt(in); // at the bound the bound is written again
     QCOMPARE(callsAfterStart(), (QStringList{"style zoom=0.72", "style zoom=0.82", "style zoom=0.9199999999999999",
                                             "style zoom=1", "style zoom=1"}));
     for (int i = 0; i < 6; ++i)
         clickAt(out);
     QCOMPARE(PageZoom, 0.5);
+    QCOMPARE(m_program->browser->earlyZoom, 0.5);
 }
 
 void TestDevice::zoomDoubleClickIsOneStep()
@@ -324,6 +326,7 @@ void TestDevice::failingZoomWriteKeepsZoom()
     m_program->browser->failOn = QStringLiteral("style zoom");
     clickAt(QPoint(753, 50));
     QCOMPARE(PageZoom, 0.52);
+    QCOMPARE(m_program->browser->earlyZoom, 0.52); // later pages still get the new zoom
     QCOMPARE(m_program->errors.size(), 1);
 }
 

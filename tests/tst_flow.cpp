@@ -39,6 +39,7 @@ void TestFlow::startUp()
     QCOMPARE(Form1->AlphaBlendValue(), quint8(0));
     QVERIFY(Form1->AlphaBlend());
     QCOMPARE(PageZoom, 0.62);
+    QCOMPARE(p.browser->earlyZoom, 0.62); // the start page's first frame is zoomed too
     QVERIFY(Form3->isVisible());
     QVERIFY(Form1->isVisible()); // present but unseen at opacity 0
     QVERIFY(!Form2->isVisible());

@@ -59,9 +59,13 @@ private Q_SLOTS:
     void everyPageStyledAndZoomed();
     void keysAndWheelScroll();
     void documentWithoutBody();
+    void everyFrameAtTheZoom();
+    void fragmentsLandRight_data();
+    void fragmentsLandRight();
 
 private:
     void start(const QString &page);
+    void type(const QString &address);
     bool loaded(const QString &title);
     PageServer m_pages;
     std::unique_ptr<Program> m_program;
@@ -75,6 +79,11 @@ void TestNavigation::initTestCase()
     m_pages.add("b", PageServer::page("B"));
     m_pages.add("blank", PageServer::page("Opener", "<a target='_blank' href='b' style='display:block;height:2000px'>b</a>"));
     m_pages.add("tall", PageServer::tall());
+    m_pages.add("one.svg", PageServer::picture(), "image/svg+xml");
+    m_pages.add("two.svg", PageServer::picture(), "image/svg+xml");
+    m_pages.add("late", PageServer::zoomRecorder("Late pictures", "<h1>Late pictures</h1>" + PageServer::latePictures()));
+    m_pages.add("late-again", PageServer::zoomRecorder("Late again", PageServer::latePictures()));
+    m_pages.add("sections", PageServer::sections());
     m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><title>Picture</title></svg>",
                 "image/svg+xml");
 }
@@ -92,6 +101,12 @@ void TestNavigation::start(const QString &page)
     Form1->Timer1->Tick();
     Program::ticks(Form1->Timer2, 17);
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void TestNavigation::type(const QString &address)
+{
+    Form1->Edit1->setText(address);
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
 }
 
 bool TestNavigation::loaded(const QString &title)
@@ -253,6 +268,79 @@ void TestNavigation::documentWithoutBody()
     Form1->Edit1->setText(m_pages.url("b"));
     QTest::keyClick(Form1->Edit1, Qt::Key_Return);
     QVERIFY(loaded(QStringLiteral("B")));
+}
+
+void TestNavigation::everyFrameAtTheZoom()
+{
+    start("b");
+    QVERIFY(loaded(QStringLiteral("B")));
+    m_pages.hold();
+    type(m_pages.url("late"));
+    QTRY_VERIFY_WITH_TIMEOUT(pageValue("window.zooms ? zooms.length : 0").toInt() >= 10, 30000);
+    // A click while the pictures are still on their way.
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
+    const int clicked = pageValue("zooms.length").toInt();
+    QTRY_VERIFY_WITH_TIMEOUT(pageValue("zooms.length").toInt() >= clicked + 10, 30000);
+    m_pages.release();
+    QVERIFY(loaded(QStringLiteral("Late pictures")));
+    QTRY_VERIFY(pageValue("zooms.length").toInt() >= clicked + 15);
+    // Every frame the page painted had a zoom the user chose, the click's from its frame on.
+    QString frames = pageValue("zooms.join(' ')").toString();
+    QVERIFY2(QRegularExpression("^(0\\.62 )+(0\\.72 )+0\\.72$").match(frames).hasMatch(), qPrintable(frames));
+    // The next page starts at the new zoom.
+    type(m_pages.url("late-again"));
+    QVERIFY(loaded(QStringLiteral("Late again")));
+    QTRY_VERIFY(pageValue("zooms.length").toInt() >= 5);
+    frames = pageValue("zooms.join(' ')").toString();
+    QVERIFY2(QRegularExpression("^(0\\.72 )+0\\.72$").match(frames).hasMatch(), qPrintable(frames));
+    QVERIFY(m_program->errors.isEmpty());
+}
+
+void TestNavigation::fragmentsLandRight_data()
+{
+    QTest::addColumn<int>("zoomClicks"); // negative: zoom out
+    QTest::addColumn<QString>("way");
+    for (int clicks : {-2, 0, 4}) {
+        const QByteArray zoom = clicks < 0 ? "0.5" : clicks == 0 ? "0.62" : "1.0";
+        for (const char *way : {"address", "link", "history"})
+            QTest::newRow(zoom + " " + way) << clicks << QString::fromLatin1(way);
+    }
+}
+
+void TestNavigation::fragmentsLandRight()
+{
+    QFETCH(int, zoomClicks);
+    QFETCH(QString, way);
+    start("b");
+    QVERIFY(loaded(QStringLiteral("B")));
+    for (int i = 0; i < qAbs(zoomClicks); ++i)
+        QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, zoomClicks < 0 ? 50 : 100));
+    const QString section = QStringLiteral("section-25");
+    m_pages.hold();
+    if (way == QLatin1String("link")) {
+        type(m_pages.url("sections"));
+        QTRY_VERIFY_WITH_TIMEOUT(pageValue("typeof topSection").toString() == QLatin1String("function"), 30000);
+        pageValue("document.getElementById('to25').click()");
+    } else {
+        type(m_pages.url("sections") + "#" + section);
+    }
+    // Right while the pictures are still on their way, and once the page is done.
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue("typeof topSection == 'function' ? topSection() : ''").toString(), section, 30000);
+    m_pages.release();
+    QVERIFY(loaded(QStringLiteral("Sections")));
+    QTRY_COMPARE(pageValue("topSection()").toString(), section);
+    if (way == QLatin1String("history")) {
+        type(m_pages.url("b"));
+        QVERIFY(loaded(QStringLiteral("B")));
+        m_pages.hold();
+        QTRY_VERIFY(Form1->Image5->Enabled());
+        QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(165, 333));
+        QTRY_COMPARE_WITH_TIMEOUT(Form1->Label1->Caption(), QStringLiteral("Sections"), 30000);
+        m_pages.release();
+        QVERIFY(loaded(QStringLiteral("Sections")));
+        QTRY_COMPARE(pageValue("topSection()").toString(), section);
+    }
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 CORVANE_TEST_MAIN(TestNavigation)
