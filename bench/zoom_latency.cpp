@@ -1,5 +1,10 @@
-// Document completion to the page's zoom applied, over 50 loads of a local page;
-// the peer is one bare page-script round trip on the same page.
+// Document completion to the page's zoom applied (the window's whole
+// document-complete handler), over 50 loads of a local page. The peer is one
+// bare page-script round trip sent at document completion too, by a second
+// view on the same page, the loads interleaved: right after a load the
+// renderer is busy for a while, and any first access waits for it. The third
+// figure is the same round trip sent once the page is idle.
+// Prints "ours peer idle" in ms, medians.
 #include "app/Startup.h"
 #include "browser/EngineBrowser.h"
 #include "forms/Corvane.h"
@@ -21,6 +26,16 @@ double median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
 }
+
+void load(TWebBrowser *browser, const QString &url)
+{
+    QEventLoop loop;
+    // Queued: whatever handles the completion has run by then.
+    auto c = QObject::connect(browser, &TWebBrowser::DocumentComplete, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    browser->Navigate(url);
+    loop.exec();
+    QObject::disconnect(c);
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -41,7 +56,7 @@ int main(int argc, char *argv[])
     QElapsedTimer clock;
     clock.start();
     double completed = 0;
-    std::vector<double> ours, peer;
+    std::vector<double> ours, peer, idle;
     TEngineBrowser *engine = nullptr;
     TForm1::startPage = [] { return QStringLiteral("about:blank"); };
     TForm1::browserFactory = [&](QWidget *parent) {
@@ -52,25 +67,33 @@ int main(int argc, char *argv[])
     };
     app.CreateForm(Form1);
     app.ShowMainForm();
-    bool benchLoad = false;
+    bool measuring = false;
     QObject::connect(engine, &TWebBrowser::DocumentComplete, [&] {
-        if (benchLoad)
+        if (measuring)
             ours.push_back(clock.nsecsElapsed() / 1e6 - completed);
     });
-    for (int i = 0; i < 51; ++i) {
-        QEventLoop loop;
-        auto c = QObject::connect(engine, &TWebBrowser::DocumentComplete, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        benchLoad = i > 0; // the first load warms the engine up
-        engine->Navigate(url + "?" + QString::number(i));
-        loop.exec();
-        QObject::disconnect(c);
-        if (benchLoad) {
-            const double t0 = clock.nsecsElapsed() / 1e6;
-            engine->documentTitle();
+
+    TEngineBrowser bare;
+    bare.resize(484, 200);
+    bare.setEarlyZoom(0.62); // as the window's view: its script world is there from the start
+    bare.show();
+    QObject::connect(&bare, &TWebBrowser::DocumentComplete, [&] {
+        const double t0 = clock.nsecsElapsed() / 1e6;
+        bare.documentTitle();
+        if (measuring)
             peer.push_back(clock.nsecsElapsed() / 1e6 - t0);
-        }
+    });
+
+    for (int i = 0; i < 51; ++i) {
+        measuring = i > 0; // the first round warms the engine up
+        load(engine, url + "?ours" + QString::number(i));
+        load(&bare, url + "?peer" + QString::number(i));
+        const double t0 = clock.nsecsElapsed() / 1e6;
+        bare.documentTitle();
+        if (measuring)
+            idle.push_back(clock.nsecsElapsed() / 1e6 - t0);
     }
-    std::printf("%.2f %.2f\n", median(ours), median(peer));
+    std::printf("%.2f %.2f %.2f\n", median(ours), median(peer), median(idle));
     app.DestroyForms();
     return 0;
 }
