@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -165,7 +166,11 @@ std::optional<QVariant> TEngineBrowser::runOnce(const QString &script, int timeo
 
 QString TEngineBrowser::documentTitle()
 {
-    return evaluate(PageScript::title(), Repeat::Safe).toString();
+    // The title the document last reported to the engine (empty when it has
+    // none; the page's own title() would fall back to the URL). A script
+    // round trip here would wait for a large page's parser and hold back its
+    // first frame by as long.
+    return m_page->history()->currentItem().title();
 }
 
 void TEngineBrowser::setBodyStyle(const QString &property, const QVariant &value)

@@ -28,12 +28,6 @@ QString wrapped(const QString &body)
         .arg(body);
 }
 
-QString title()
-{
-    // The document's own title; the view's title falls back to the URL.
-    return wrapped(QStringLiteral("return document.title;"));
-}
-
 namespace {
 QString bodyStyleWrite(const QString &property, const QVariant &value)
 {

@@ -8,7 +8,6 @@
 // as a value: {ok: true, value} or {ok: false, message}.
 namespace PageScript {
 QString wrapped(const QString &body);
-QString title();
 QString setBodyStyle(const QString &property, const QVariant &value);
 // Each write goes to the body afresh; the first that throws ends the script.
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles);

@@ -3,14 +3,14 @@
 #include <QVariant>
 #include <QWidget>
 
-// The simulated screen: a web view and the page accesses the device window
-// makes on it. A failed access throws Exception, which stops the handler.
 // One body style write of the document-complete styling.
 struct BodyStyle {
     QString property;
     QVariant value;
 };
 
+// The simulated screen: a web view and the page accesses the device window
+// makes on it. A failed access throws Exception, which stops the handler.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
