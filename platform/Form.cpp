@@ -61,6 +61,10 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
+    // Raised once mapped: a restack of the unmapped window makes the X server
+    // report its place while a window manager is still framing it, and Qt
+    // would take the frame's first place (0,0) for the window's own.
+    setVisible(true);
     raise();
     setFormVisible(true);
 }
