@@ -1,9 +1,11 @@
 // The simulated screen against a real QtWebEngine and pages served on 127.0.0.1.
 #include "PageServer.h"
 #include "TestMain.h"
+#include "app/QuietTerminal.h"
 #include "browser/EngineBrowser.h"
 #include "platform/Exception.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void commandStatesFollowHistory();
     void documentWithoutBodyFails();
     void profileKeepsNothing();
+    void pageConsoleStaysInItsCategory();
 
 private:
     bool load(const QString &name);
@@ -40,6 +43,8 @@ void TestBrowser::initTestCase()
     m_pages.add("tall", PageServer::tall());
     m_pages.add("a", PageServer::page("A", "<a id='next' href='b'>b</a>"));
     m_pages.add("b", PageServer::page("B"));
+    m_pages.add("console", "<html><body><script>console.log('a log'); console.warn('a warning');"
+                           "console.error('red \\x1b[31m\\x07 text'); nothing();</script></body></html>");
     m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><rect width='50' height='50'/></svg>",
                 "image/svg+xml");
     QVERIFY(m_pages.port() != 0);
@@ -175,6 +180,35 @@ void TestBrowser::profileKeepsNothing()
     QVERIFY(profile->isOffTheRecord());
     QCOMPARE(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
     QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+}
+
+namespace {
+QStringList consoleLines;
+void collectConsole(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArray(context.category) == "corvane.page.console")
+        consoleLines << message;
+}
+} // namespace
+
+void TestBrowser::pageConsoleStaysInItsCategory()
+{
+    consoleLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectConsole);
+    QVERIFY(load("console"));
+    QTest::qWait(300);
+    QVERIFY2(consoleLines.isEmpty(), qPrintable(consoleLines.join('\n'))); // quiet unless asked for
+
+    QLoggingCategory::setFilterRules(QStringLiteral("corvane.page.console=true"));
+    QVERIFY(load("console"));
+    QTRY_COMPARE_WITH_TIMEOUT(consoleLines.size(), 4, 10000);
+    keepTerminalQuiet(); // the program's own rules again
+    qInstallMessageHandler(previous);
+    QVERIFY(consoleLines[0].startsWith("a log ("));
+    QVERIFY(consoleLines[2].startsWith(QStringLiteral("red \uFFFD[31m\uFFFD text (") + m_pages.url("console")));
+    for (const QString &line : consoleLines)
+        for (QChar c : line)
+            QVERIFY(c.category() != QChar::Other_Control);
 }
 
 CORVANE_TEST_MAIN(TestBrowser)
