@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 
 QFont fontFrom(const FontDescription &description)
 {
@@ -154,6 +155,38 @@ void TLabel::paint(QPainter &painter) const
     // title must not be laid out whole on every paint.
     const bool fixed = !m_autoSize;
     painter.drawText(r, textFlags(), fixed ? m_caption.left(MaxShownCharacters) : m_caption);
+}
+
+TProgressBar::TProgressBar(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_color(d.color)
+{
+}
+
+void TProgressBar::setMax(int max)
+{
+    max = std::max(max, 1);
+    if (max == m_max)
+        return;
+    m_max = max;
+    m_position = std::min(m_position, m_max);
+    invalidate();
+}
+
+void TProgressBar::setPosition(int position)
+{
+    position = std::clamp(position, 0, m_max);
+    if (position == m_position)
+        return;
+    m_position = position;
+    invalidate();
+}
+
+void TProgressBar::paint(QPainter &painter) const
+{
+    // A load still waiting for its first answer shows a tenth, so the line is there at once.
+    const QRect r = BoundsRect();
+    const int filled = int(qint64(r.width()) * std::max(m_position, m_max / 10) / m_max);
+    painter.fillRect(QRect(r.topLeft(), QSize(std::min(filled, r.width()), r.height())), m_color);
 }
 
 TSpeedButton::TSpeedButton(TForm *form, const ControlDescription &d)

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void commandStatesFollowHistory();
     void documentWithoutBodyFails();
     void profileKeepsNothing();
+    void progressOfALoad_data();
+    void progressOfALoad();
     void pageConsoleStaysInItsCategory();
 
 private:
@@ -180,6 +182,32 @@ void TestBrowser::profileKeepsNothing()
     QVERIFY(profile->isOffTheRecord());
     QCOMPARE(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
     QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+}
+
+void TestBrowser::progressOfALoad_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("a page") << m_pages.url("tall");
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:1/");
+}
+
+void TestBrowser::progressOfALoad()
+{
+    QFETCH(QString, url);
+    QList<int> progress;
+    connect(m_browser, &TWebBrowser::ProgressChange, this, [&](int value, int max) {
+        QCOMPARE(max, 100);
+        progress << value;
+    });
+    m_browser->Navigate(url);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last() == -1, 30000);
+    QTest::qWait(300); // nothing after the end
+    QCOMPARE(progress.count(-1), 1);
+    QCOMPARE(progress.last(), -1);
+    progress.removeLast();
+    QVERIFY(!progress.isEmpty());
+    for (qsizetype i = 0; i < progress.size(); ++i)
+        QVERIFY(progress[i] >= (i ? progress[i - 1] : 0) && progress[i] <= 100);
 }
 
 namespace {

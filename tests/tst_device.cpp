@@ -1,6 +1,7 @@
 // The device window as real widgets, with a recording screen behind it.
 #include "Program.h"
 #include "TestMain.h"
+#include "forms/Palette.h"
 
 #include <QRegularExpression>
 #include <QSpontaneKeyEvent>
@@ -40,6 +41,10 @@ private Q_SLOTS:
     void arrowKeysScroll();
     void wheel_data();
     void wheel();
+
+    void progressLineFollowsTheLoad();
+    void progressLineTakesNoInput();
+    void longAddressShowsItsStart();
 
 private:
     void clickAt(QPoint p, Qt::MouseButton button = Qt::LeftButton)
@@ -220,6 +225,7 @@ void TestDevice::enterNavigates()
     QFETCH(QString, text);
     QFETCH(int, modifiers);
     Form1->Edit1->setText(text);
+    Form1->Edit1->end(false); // the caret where typing leaves it
     QTest::keyClick(Form1->Edit1, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(callsAfterStart(), QStringList{"Navigate " + text});
     QTest::keyClick(Form1->Edit1, Qt::Key_Enter);
@@ -382,6 +388,60 @@ void TestDevice::wheel()
         QApplication::sendEvent(target, &event);
     }
     QCOMPARE(callsAfterStart(), calls);
+}
+
+void TestDevice::progressLineFollowsTheLoad()
+{
+    TProgressBar *line = Form1->ProgressBar1;
+    const QRgb blue = Palette::Progress.rgb();
+    const QRgb row = Form1->surface().pixel(400, 110); // the address bar's foot
+    QVERIFY(!line->Visible());
+    QVERIFY(row != blue);
+    m_program->browser->emitProgress(0, 100); // started, no answer yet: a tenth shows at once
+    QVERIFY(line->Visible());
+    QCOMPARE(Form1->surface().pixel(130, 110), blue);
+    QCOMPARE(Form1->surface().pixel(400, 110), row);
+    m_program->browser->emitProgress(60, 100);
+    QCOMPARE(Form1->surface().pixel(400, 110), blue);
+    QCOMPARE(Form1->surface().pixel(600, 110), row);
+    m_program->browser->emitProgress(-1, 100); // loaded or failed
+    QVERIFY(!line->Visible());
+    QCOMPARE(Form1->surface().pixel(130, 110), row);
+    QVERIFY(callsAfterStart().isEmpty());
+    // A thin line that covers no control, the page included.
+    QCOMPARE(line->BoundsRect().height(), 3);
+    for (TGraphicControl *c : Form1->controls())
+        if (c != line && c != Form1->Image1)
+            QVERIFY2(!c->BoundsRect().intersects(line->BoundsRect()), qPrintable(c->objectName()));
+    for (QWidget *w : {static_cast<QWidget *>(Form1->Edit1), static_cast<QWidget *>(Form1->Edit2),
+                       static_cast<QWidget *>(Form1->WebBrowser1)})
+        QVERIFY2(!w->geometry().intersects(line->BoundsRect()), qPrintable(w->objectName()));
+}
+
+void TestDevice::progressLineTakesNoInput()
+{
+    m_program->browser->emitProgress(50, 100);
+    const QPoint onLine(300, 110);
+    QVERIFY(Form1->ProgressBar1->BoundsRect().contains(onLine));
+    // What lies beneath answers: the skin's menu and its drag that nothing accepts.
+    clickAt(onLine, Qt::RightButton);
+    QVERIFY(Form1->PopupMenu1->menu()->isVisible());
+    Form1->PopupMenu1->menu()->hide();
+    QTest::mousePress(Form1, Qt::LeftButton, {}, onLine);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+    QTest::mouseRelease(Form1, Qt::LeftButton, {}, onLine);
+    QVERIFY(callsAfterStart().isEmpty());
+}
+
+void TestDevice::longAddressShowsItsStart()
+{
+    const QString url = QStringLiteral("http://127.0.0.1:9/") + QString(400, QLatin1Char('a')) + QStringLiteral("?q=1#end");
+    m_program->browser->location = url;
+    m_program->browser->emitNavigateComplete();
+    QCOMPARE(Form1->Edit1->text(), url);
+    QCOMPARE(Form1->Edit1->cursorPosition(), 0); // the host shows, not the end
+    QVERIFY(!Form1->Edit1->hasSelectedText());
 }
 
 CORVANE_TEST_MAIN(TestDevice)
