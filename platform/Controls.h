@@ -104,8 +104,11 @@ public:
     void paint(QPainter &painter) const override;
 
 private:
+    QString m_path;
+    bool m_transparent;
     QImage m_picture;
     QImage m_drawn;
+    mutable QImage m_sharp; // drawn for the last device pixel ratio other than 1
 };
 
 // Plain text; page-supplied strings are never read as markup.

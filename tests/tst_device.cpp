@@ -2,6 +2,7 @@
 #include "Program.h"
 #include "TestMain.h"
 #include "forms/Palette.h"
+#include "platform/Picture.h"
 
 #include <QRegularExpression>
 #include <QSpontaneKeyEvent>
@@ -45,6 +46,7 @@ private Q_SLOTS:
     void progressLineFollowsTheLoad();
     void progressLineTakesNoInput();
     void longAddressShowsItsStart();
+    void picturesFollowThePixelRatio();
 
 private:
     void clickAt(QPoint p, Qt::MouseButton button = Qt::LeftButton)
@@ -442,6 +444,68 @@ void TestDevice::longAddressShowsItsStart()
     QCOMPARE(Form1->Edit1->text(), url);
     QCOMPARE(Form1->Edit1->cursorPosition(), 0); // the host shows, not the end
     QVERIFY(!Form1->Edit1->hasSelectedText());
+}
+
+namespace {
+// The window's own surface rendered at a device pixel ratio.
+QImage renderedAt(QWidget *window, qreal ratio)
+{
+    QImage shot((QSizeF(window->size()) * ratio).toSize(), QImage::Format_RGB32);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::black);
+    // Rendering keeps to the shape, and puts the shape's corner at the offset given.
+    window->render(&shot, window->mask().boundingRect().topLeft(), QRegion(), QWidget::DrawWindowBackground);
+    shot.setDevicePixelRatio(1);
+    return shot;
+}
+
+// 2x2 blocks of device pixels that are not one colour: a picture blown up from 1x has none.
+int mixedBlocks(const QImage &shot, const QRect &device)
+{
+    int mixed = 0;
+    for (int y = device.top() & ~1; y + 1 <= device.bottom(); y += 2)
+        for (int x = device.left() & ~1; x + 1 <= device.right(); x += 2) {
+            const QRgb c = shot.pixel(x, y);
+            if (shot.pixel(x + 1, y) != c || shot.pixel(x, y + 1) != c || shot.pixel(x + 1, y + 1) != c)
+                ++mixed;
+        }
+    return mixed;
+}
+} // namespace
+
+void TestDevice::picturesFollowThePixelRatio()
+{
+    const QList<TImage *> pictures{Form1->Image7, Form1->Image8, Form1->Image3, Form1->Image1};
+    const QImage first = renderedAt(Form1, 2);
+    for (TImage *picture : pictures) {
+        const QRect device = deviceRect(QRectF(picture->BoundsRect()), 2);
+        QVERIFY2(mixedBlocks(first, device) > device.width() / 4, qPrintable(picture->objectName()));
+    }
+    // Inside the shape no device pixel shows the colour key: pictures and shape line up.
+    const QRegion shape = Form1->shape();
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            if (shape.contains(QPoint(x / 2, y / 2)) && !Form1->WebBrowser1->geometry().contains(x / 2, y / 2))
+                QVERIFY2((first.pixel(x, y) & 0xffffff) != (Palette::Key.rgb() & 0xffffff),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+
+    // Another ratio, as on another screen, and back: each drawn for its own.
+    const QImage oneAndHalf = renderedAt(Form1, 1.5);
+    const QRect zoom = deviceRect(QRectF(Form1->Image7->BoundsRect()), 1.5);
+    const QImage blownUp = Form1->Image7->Picture().scaled(zoom.size());
+    int differ = 0;
+    for (int y = 0; y < zoom.height(); ++y)
+        for (int x = 0; x < zoom.width(); ++x)
+            differ += oneAndHalf.pixel(zoom.topLeft() + QPoint(x, y)) != blownUp.pixel(x, y);
+    QVERIFY2(differ > zoom.width() * zoom.height() / 4, qPrintable(QString::number(differ)));
+    // At 1x the window shows what its shape is made from (rendering keeps to the shape).
+    const QImage one = renderedAt(Form1, 1), surface = Form1->surface();
+    for (const QRect &r : shape)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!Form1->WebBrowser1->geometry().contains(x, y) && one.pixel(x, y) != surface.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("1x differs at %1,%2: %3 %4").arg(x).arg(y).arg(one.pixel(x, y), 0, 16).arg(surface.pixel(x, y), 0, 16)));
+    QCOMPARE(renderedAt(Form1, 2), first);
 }
 
 CORVANE_TEST_MAIN(TestDevice)
