@@ -59,6 +59,13 @@ inline qint64 opacity(const QString &id)
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
+// Mapped and faded in to full opacity.
+inline bool settled(const QString &name)
+{
+    const Window w = window(name);
+    return w.viewable && opacity(w.id) == 0xffffffff;
+}
+
 inline QSize rootSize()
 {
     const QString info = run(QStringLiteral("xwininfo"), {"-root"});

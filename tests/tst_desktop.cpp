@@ -144,8 +144,7 @@ void TestDesktop::initTestCase()
     m_program.setProcessEnvironment(environment());
     m_program.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY(m_program.waitForStarted());
-    QVERIFY(eventually([] { return viewable(Device) && !viewable(Splash) && opacity(window(Device).id) == 0xffffffff; },
-                       60000));
+    QVERIFY(eventually([] { return settled(Device) && !viewable(Splash); }, 60000));
     m_device = window(Device).geometry.topLeft();
 }
 

@@ -39,12 +39,6 @@ QImage shotOf(const Window &w)
 {
     return screenshot().copy(w.geometry).convertToFormat(QImage::Format_RGB32);
 }
-
-bool settled(const QString &name)
-{
-    const Window w = window(name);
-    return w.viewable && opacity(w.id) == 0xffffffff;
-}
 } // namespace
 
 class TestHighDensity : public QObject {

@@ -21,12 +21,6 @@ void drag(QPoint from, QPoint to, const QString &modifier)
     }
     run("xdotool", {"mouseup", "1", "keyup", modifier});
 }
-
-bool settled(const QString &name)
-{
-    const Window w = window(name);
-    return w.viewable && opacity(w.id) == 0xffffffff;
-}
 } // namespace
 
 class TestWindowManager : public QObject {
