@@ -61,6 +61,12 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
         reportCommandStates();
         Q_EMIT DocumentComplete();
     });
+    // In percent while loading; a late report after the end would light the line again.
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
+        if (m_page->isLoading())
+            Q_EMIT ProgressChange(percent, 100);
+    });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { Q_EMIT ProgressChange(-1, 100); });
     for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
         connect(m_page->action(action), &QAction::changed, this, &TEngineBrowser::reportCommandStates);
     // A page whose renderer died leaves a blank screen: say so, at its address.

@@ -2,7 +2,10 @@
 
 #include <QCheckBox>
 #include <QInputDialog>
+#include <QLoggingCategory>
 #include <QWidget>
+
+Q_LOGGING_CATEGORY(lcPageConsole, "corvane.page.console")
 
 ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent)
@@ -51,4 +54,21 @@ bool ScreenPage::javaScriptPrompt(const QUrl &origin, const QString &message, co
     *result = QInputDialog::getText(nullptr, QStringLiteral("Page at %1").arg(origin.host()),
                                     Qt::convertFromPlainText(message), QLineEdit::Normal, defaultValue, &ok);
     return ok;
+}
+
+void ScreenPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                          const QString &sourceID)
+{
+    // Only for whoever enables the category; a page's control characters
+    // never reach the terminal as such.
+    QString text = QStringLiteral("%1 (%2:%3)").arg(message, sourceID).arg(lineNumber);
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    if (level == InfoMessageLevel)
+        qCInfo(lcPageConsole).noquote() << text;
+    else if (level == WarningMessageLevel)
+        qCWarning(lcPageConsole).noquote() << text;
+    else
+        qCCritical(lcPageConsole).noquote() << text;
 }

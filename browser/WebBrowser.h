@@ -40,4 +40,6 @@ Q_SIGNALS:
     void CommandStateChange(int command, bool enable);
     void NavigateComplete2();
     void DocumentComplete();
+    // Loading progress out of progressMax; -1 once the page has loaded or failed.
+    void ProgressChange(int progress, int progressMax);
 };

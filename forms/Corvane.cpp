@@ -133,6 +133,13 @@ void TForm1::WebBrowser1DocumentComplete()
     }));
 }
 
+void TForm1::WebBrowser1ProgressChange(int progress, int progressMax)
+{
+    ProgressBar1->setMax(progressMax);
+    ProgressBar1->setPosition(progress);
+    ProgressBar1->setVisible(progress >= 0);
+}
+
 void TForm1::FormMouseWheelDown()
 {
     WebBrowser1->scrollBy(0, 10);

@@ -25,6 +25,7 @@ public:
     TImage *Image7, *Image8, *Image9;
     TLabel *Label6;
     TImage *Image4;
+    TProgressBar *ProgressBar1;
     TEdit *Edit2, *Edit1;
     TWebBrowser *WebBrowser1;
     TTimer *Timer1, *Timer2, *Timer3;
@@ -47,6 +48,7 @@ public:
     void WebBrowser1CommandStateChange(int command, bool enable);
     void WebBrowser1NavigateComplete2();
     void WebBrowser1DocumentComplete();
+    void WebBrowser1ProgressChange(int progress, int progressMax);
     void FormMouseWheelDown();
     void FormMouseWheelUp();
 

@@ -51,6 +51,9 @@ void TForm1::loadDescription()
         .color = QColor(58, 58, 58), .autoSize = true});
     Image4 = new TImage(this, {.name = QStringLiteral("Image4"), .left = 564, .top = 321,
         .picture = QStringLiteral(":/assets/rotate.svg"), .hint = QStringLiteral("Rotate Corvane")});
+    // Loading line along the foot of the address bar, between the URL field and the page.
+    ProgressBar1 = new TProgressBar(this, {.name = QStringLiteral("ProgressBar1"), .left = 126, .top = 109,
+        .width = 492, .height = 3, .visible = false, .color = Palette::Progress});
 
     // Windowed controls, above all painted ones, bottom to top.
     Edit2 = new TEdit(this, {.name = QStringLiteral("Edit2"), .bounds = {136, 280, 81, 19},
@@ -70,6 +73,9 @@ void TForm1::loadDescription()
             [this] { fireHandler([this] { WebBrowser1NavigateComplete2(); }); });
     connect(WebBrowser1, &TWebBrowser::DocumentComplete, this,
             [this] { fireHandler([this] { WebBrowser1DocumentComplete(); }); });
+    connect(WebBrowser1, &TWebBrowser::ProgressChange, this, [this](int progress, int progressMax) {
+        fireHandler([=, this] { WebBrowser1ProgressChange(progress, progressMax); });
+    });
     setTabOrderList({Edit2, Edit1, WebBrowser1});
 
     Timer1 = new TTimer(this, {.interval = 5000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});

@@ -1,11 +1,14 @@
 #include "platform/Controls.h"
 #include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/Picture.h"
 #include "platform/Shape.h"
 
 #include <QFontMetrics>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
 
 QFont fontFrom(const FontDescription &description)
 {
@@ -21,12 +24,7 @@ QImage loadPicture(const QString &path)
         return {};
     if (!path.endsWith(QLatin1String(".svg")))
         return QImage(path).convertToFormat(QImage::Format_RGB32);
-    QSvgRenderer renderer(path);
-    QImage image(renderer.defaultSize(), QImage::Format_RGB32);
-    image.fill(Qt::black);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    return image;
+    return renderPicture(path, QSvgRenderer(path).defaultSize());
 }
 
 TGraphicControl::TGraphicControl(TForm *form, const ControlDescription &d)
@@ -91,16 +89,33 @@ void TGraphicControl::released(Qt::MouseButton button, bool inside)
 }
 
 TImage::TImage(TForm *form, const ControlDescription &d)
-    : TGraphicControl(form, d), m_picture(loadPicture(d.picture))
+    : TGraphicControl(form, d), m_path(d.picture), m_transparent(d.transparent), m_picture(loadPicture(d.picture))
 {
     m_drawn = d.transparent ? withBottomLeftTransparent(m_picture) : m_picture;
-    setBounds(QRect(d.left, d.top, d.width ? d.width : m_picture.width(),
-                    d.height ? d.height : m_picture.height()));
+    const QSize own = m_picture.deviceIndependentSize().toSize();
+    setBounds(QRect(d.left, d.top, d.width ? d.width : own.width(), d.height ? d.height : own.height()));
 }
 
 void TImage::paint(QPainter &painter) const
 {
-    painter.drawImage(BoundsRect().topLeft(), m_drawn);
+    // The ratio of what is painted on: a window's backing store, or an image
+    // the window is rendered into.
+    const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
+    const qreal ratio = target->devicePixelRatioF();
+    if (ratio == 1 || m_picture.isNull()) {
+        painter.drawImage(BoundsRect().topLeft(), m_drawn);
+        return;
+    }
+    // Rendered for the screen's pixel ratio (again when the window moves to
+    // another), over exactly the device pixels of the picture's place.
+    const QPointF origin = painter.transform().map(QPointF(0, 0));
+    const QPoint place = BoundsRect().topLeft() + origin.toPoint();
+    const QRect device = deviceRect(QRectF(QPointF(place), QSizeF(m_picture.size())), ratio);
+    if (m_sharp.isNull() || m_sharp.devicePixelRatio() != ratio || m_sharp.size() != device.size())
+        m_sharp = sharpPicture({.path = m_path, .picture = m_picture, .drawn = m_drawn,
+                                .transparent = m_transparent, .key = form()->TransparentColor()},
+                               place, ratio);
+    painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio - origin, QSizeF(device.size()) / ratio), m_sharp);
 }
 
 TLabel::TLabel(TForm *form, const ControlDescription &d)
@@ -154,6 +169,38 @@ void TLabel::paint(QPainter &painter) const
     // title must not be laid out whole on every paint.
     const bool fixed = !m_autoSize;
     painter.drawText(r, textFlags(), fixed ? m_caption.left(MaxShownCharacters) : m_caption);
+}
+
+TProgressBar::TProgressBar(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_color(d.color)
+{
+}
+
+void TProgressBar::setMax(int max)
+{
+    max = std::max(max, 1);
+    if (max == m_max)
+        return;
+    m_max = max;
+    m_position = std::min(m_position, m_max);
+    invalidate();
+}
+
+void TProgressBar::setPosition(int position)
+{
+    position = std::clamp(position, 0, m_max);
+    if (position == m_position)
+        return;
+    m_position = position;
+    invalidate();
+}
+
+void TProgressBar::paint(QPainter &painter) const
+{
+    // A load still waiting for its first answer shows a tenth, so the line is there at once.
+    const QRect r = BoundsRect();
+    const int filled = int(qint64(r.width()) * std::max(m_position, m_max / 10) / m_max);
+    painter.fillRect(QRect(r.topLeft(), QSize(std::min(filled, r.width()), r.height())), m_color);
 }
 
 TSpeedButton::TSpeedButton(TForm *form, const ControlDescription &d)

@@ -63,6 +63,8 @@ public:
     TPopupMenu *PopupMenu() const { return m_popup; }
     void setPopupMenu(TPopupMenu *menu) { m_popup = menu; }
     TForm *form() const { return m_form; }
+    // A control that takes no input leaves the pointer to what lies beneath.
+    virtual bool takesInput() const { return true; }
 
     virtual void paint(QPainter &painter) const = 0;
 
@@ -102,8 +104,11 @@ public:
     void paint(QPainter &painter) const override;
 
 private:
+    QString m_path;
+    bool m_transparent;
     QImage m_picture;
     QImage m_drawn;
+    mutable QImage m_sharp; // drawn for the last device pixel ratio other than 1
 };
 
 // Plain text; page-supplied strings are never read as markup.
@@ -127,6 +132,24 @@ private:
     bool m_autoSize;
     bool m_wordWrap;
     Qt::Alignment m_alignment;
+};
+
+// A thin bar filled from the left by Position out of Max; no input.
+class TProgressBar : public TGraphicControl {
+    Q_OBJECT
+public:
+    TProgressBar(TForm *form, const ControlDescription &description);
+    int Max() const { return m_max; }
+    void setMax(int max);
+    int Position() const { return m_position; }
+    void setPosition(int position);
+    bool takesInput() const override { return false; }
+    void paint(QPainter &painter) const override;
+
+private:
+    QColor m_color;
+    int m_max = 100;
+    int m_position = 0;
 };
 
 // Flat push button: no background of its own, a raised edge under the

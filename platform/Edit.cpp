@@ -27,6 +27,12 @@ TEdit::TEdit(QWidget *parent, const EditDescription &d)
     setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
+void TEdit::setText(const QString &text)
+{
+    QLineEdit::setText(text);
+    setCursorPosition(0);
+}
+
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
     if (m_onKeyDown) {

@@ -23,6 +23,9 @@ class TEdit : public QLineEdit {
 public:
     TEdit(QWidget *parent, const EditDescription &description);
     QString Hint() const { return m_hint; }
+    // Text the program sets shows from its start, as in the platform's edit,
+    // so a long address shows its host.
+    void setText(const QString &text);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -61,6 +61,11 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
+    // Raised once mapped: restacking an unmapped window makes the X server
+    // report its place at once, and under a window manager Qt reads that place
+    // while the window sits in a new frame not yet moved, at (0,0), where the
+    // page's pop-ups would then open.
+    setVisible(true);
     raise();
     setFormVisible(true);
 }
@@ -156,7 +161,7 @@ TGraphicControl *TForm::controlAt(QPoint p, bool allowDisabled) const
 {
     for (auto it = m_controls.rbegin(); it != m_controls.rend(); ++it) {
         TGraphicControl *c = *it;
-        if (c->Visible() && (allowDisabled || c->Enabled()) && c->BoundsRect().contains(p))
+        if (c->Visible() && c->takesInput() && (allowDisabled || c->Enabled()) && c->BoundsRect().contains(p))
             return c;
     }
     return nullptr;

@@ -52,6 +52,7 @@ public:
     void setAlphaBlend(bool on);
     quint8 AlphaBlendValue() const { return m_alphaBlendValue; }
     void setAlphaBlendValue(quint8 value);
+    std::optional<QColor> TransparentColor() const { return m_transparentColor; }
 
     // Painted controls, bottom to top.
     void addControl(TGraphicControl *control);

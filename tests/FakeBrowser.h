@@ -42,6 +42,7 @@ public:
     void emitCommandState(int command, bool enable) { Q_EMIT CommandStateChange(command, enable); }
     void emitNavigateComplete() { Q_EMIT NavigateComplete2(); }
     void emitDocumentComplete() { Q_EMIT DocumentComplete(); }
+    void emitProgress(int progress, int progressMax) { Q_EMIT ProgressChange(progress, progressMax); }
 
 private:
     void record(const QString &call)

@@ -2,6 +2,7 @@
 // Looking at the X display the way a person would: windows, places,
 // opacity, shape, clicks; each through the standard X tools.
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
@@ -58,6 +59,13 @@ inline qint64 opacity(const QString &id)
     return m.hasMatch() ? m.captured(1).toLongLong() : -1;
 }
 
+// Mapped and faded in to full opacity.
+inline bool settled(const QString &name)
+{
+    const Window w = window(name);
+    return w.viewable && opacity(w.id) == 0xffffffff;
+}
+
 inline QSize rootSize()
 {
     const QString info = run(QStringLiteral("xwininfo"), {"-root"});
@@ -89,6 +97,46 @@ inline bool eventually(const std::function<bool()> &condition, int timeout)
         QTest::qWait(50);
     }
     return true;
+}
+
+// Windows the program maps outside any window manager's frame: pop-up lists
+// and menus (override-redirect), each as its place on the screen.
+inline QList<QRect> popups()
+{
+    QList<QRect> out;
+    const QString tree = run(QStringLiteral("xwininfo"), {"-root", "-children"});
+    for (const auto &m : QRegularExpression(QStringLiteral("^\\s+(0x[0-9a-f]+)"), QRegularExpression::MultilineOption).globalMatch(tree)) {
+        const QString info = run(QStringLiteral("xwininfo"), {"-id", m.captured(1)});
+        if (!info.contains(QLatin1String("IsViewable")) || !info.contains(QLatin1String("Override Redirect State: yes")))
+            continue;
+        auto number = [&](const char *label) {
+            return QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)")).match(info).captured(1).toInt();
+        };
+        const QRect r(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+        if (r.width() >= 10 && r.height() >= 10)
+            out << r;
+    }
+    return out;
+}
+
+// Types an address into the URL bar of the device window at that place and
+// presses Enter, as a person would.
+inline void navigate(QPoint device, const QString &url, qreal scale = 1)
+{
+    const QPoint bar = device + (QPointF(300, 90) * scale).toPoint();
+    run(QStringLiteral("xdotool"), {"mousemove", QString::number(bar.x()), QString::number(bar.y()), "click", "1"});
+    run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+    run(QStringLiteral("xdotool"), {"type", "--delay", "5", url});
+    run(QStringLiteral("xdotool"), {"key", "Return"});
+}
+
+// The whole screen as a person sees it.
+inline QImage screenshot()
+{
+    QProcess p;
+    p.start(QStringLiteral("import"), {"-window", "root", "png:-"});
+    p.waitForFinished(20000);
+    return QImage::fromData(p.readAllStandardOutput(), "PNG");
 }
 
 } // namespace XTools

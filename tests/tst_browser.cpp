@@ -1,9 +1,11 @@
 // The simulated screen against a real QtWebEngine and pages served on 127.0.0.1.
 #include "PageServer.h"
 #include "TestMain.h"
+#include "app/QuietTerminal.h"
 #include "browser/EngineBrowser.h"
 #include "platform/Exception.h"
 
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -29,6 +31,9 @@ private Q_SLOTS:
     void earlyZoomBeforeAnyStyling();
     void earlyZoomChangedWhileLoading();
     void profileKeepsNothing();
+    void progressOfALoad_data();
+    void progressOfALoad();
+    void pageConsoleStaysInItsCategory();
 
 private:
     bool load(const QString &name);
@@ -57,6 +62,8 @@ void TestBrowser::initTestCase()
     m_pages.add("blocked", "<!DOCTYPE html><html><head><title>Blocked</title><script src='held/slow.js'></script></head>"
                            "<body>text</body></html>");
     m_pages.add("slow.js", "document.title='Blocked';", "text/javascript");
+    m_pages.add("console", "<html><body><script>console.log('a log'); console.warn('a warning');"
+                           "console.error('red \\x1b[31m\\x07 text'); nothing();</script></body></html>");
     m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><rect width='50' height='50'/></svg>",
                 "image/svg+xml");
     QVERIFY(m_pages.port() != 0);
@@ -262,6 +269,61 @@ void TestBrowser::profileKeepsNothing()
     QVERIFY(profile->isOffTheRecord());
     QCOMPARE(profile->httpCacheType(), QWebEngineProfile::MemoryHttpCache);
     QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::NoPersistentCookies);
+}
+
+void TestBrowser::progressOfALoad_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("a page") << m_pages.url("tall");
+    QTest::newRow("refused") << QStringLiteral("http://127.0.0.1:1/");
+}
+
+void TestBrowser::progressOfALoad()
+{
+    QFETCH(QString, url);
+    QList<int> progress;
+    connect(m_browser, &TWebBrowser::ProgressChange, this, [&](int value, int max) {
+        QCOMPARE(max, 100);
+        progress << value;
+    });
+    m_browser->Navigate(url);
+    QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last() == -1, 30000);
+    QTest::qWait(300); // nothing after the end
+    QCOMPARE(progress.count(-1), 1);
+    QCOMPARE(progress.last(), -1);
+    progress.removeLast();
+    QVERIFY(!progress.isEmpty());
+    for (qsizetype i = 0; i < progress.size(); ++i)
+        QVERIFY(progress[i] >= (i ? progress[i - 1] : 0) && progress[i] <= 100);
+}
+
+namespace {
+QStringList consoleLines;
+void collectConsole(QtMsgType, const QMessageLogContext &context, const QString &message)
+{
+    if (QByteArray(context.category) == "corvane.page.console")
+        consoleLines << message;
+}
+} // namespace
+
+void TestBrowser::pageConsoleStaysInItsCategory()
+{
+    consoleLines.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectConsole);
+    QVERIFY(load("console"));
+    QTest::qWait(300);
+    QVERIFY2(consoleLines.isEmpty(), qPrintable(consoleLines.join('\n'))); // quiet unless asked for
+
+    QLoggingCategory::setFilterRules(QStringLiteral("corvane.page.console=true"));
+    QVERIFY(load("console"));
+    QTRY_COMPARE_WITH_TIMEOUT(consoleLines.size(), 4, 10000);
+    keepTerminalQuiet(); // the program's own rules again
+    qInstallMessageHandler(previous);
+    QVERIFY(consoleLines[0].startsWith("a log ("));
+    QVERIFY(consoleLines[2].startsWith(QStringLiteral("red \uFFFD[31m\uFFFD text (") + m_pages.url("console")));
+    for (const QString &line : consoleLines)
+        for (QChar c : line)
+            QVERIFY(c.category() != QChar::Other_Control);
 }
 
 CORVANE_TEST_MAIN(TestBrowser)

@@ -1,6 +1,8 @@
 // The device window as real widgets, with a recording screen behind it.
 #include "Program.h"
 #include "TestMain.h"
+#include "forms/Palette.h"
+#include "platform/Picture.h"
 
 #include <QRegularExpression>
 #include <QSpontaneKeyEvent>
@@ -40,6 +42,11 @@ private Q_SLOTS:
     void arrowKeysScroll();
     void wheel_data();
     void wheel();
+
+    void progressLineFollowsTheLoad();
+    void progressLineTakesNoInput();
+    void longAddressShowsItsStart();
+    void picturesFollowThePixelRatio();
 
 private:
     void clickAt(QPoint p, Qt::MouseButton button = Qt::LeftButton)
@@ -220,6 +227,7 @@ void TestDevice::enterNavigates()
     QFETCH(QString, text);
     QFETCH(int, modifiers);
     Form1->Edit1->setText(text);
+    Form1->Edit1->end(false); // the caret where typing leaves it
     QTest::keyClick(Form1->Edit1, Qt::Key_Return, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(callsAfterStart(), QStringList{"Navigate " + text});
     QTest::keyClick(Form1->Edit1, Qt::Key_Enter);
@@ -385,6 +393,122 @@ void TestDevice::wheel()
         QApplication::sendEvent(target, &event);
     }
     QCOMPARE(callsAfterStart(), calls);
+}
+
+void TestDevice::progressLineFollowsTheLoad()
+{
+    TProgressBar *line = Form1->ProgressBar1;
+    const QRgb blue = Palette::Progress.rgb();
+    const QRgb row = Form1->surface().pixel(400, 110); // the address bar's foot
+    QVERIFY(!line->Visible());
+    QVERIFY(row != blue);
+    m_program->browser->emitProgress(0, 100); // started, no answer yet: a tenth shows at once
+    QVERIFY(line->Visible());
+    QCOMPARE(Form1->surface().pixel(130, 110), blue);
+    QCOMPARE(Form1->surface().pixel(400, 110), row);
+    m_program->browser->emitProgress(60, 100);
+    QCOMPARE(Form1->surface().pixel(400, 110), blue);
+    QCOMPARE(Form1->surface().pixel(600, 110), row);
+    m_program->browser->emitProgress(-1, 100); // loaded or failed
+    QVERIFY(!line->Visible());
+    QCOMPARE(Form1->surface().pixel(130, 110), row);
+    QVERIFY(callsAfterStart().isEmpty());
+    // A thin line that covers no control, the page included.
+    QCOMPARE(line->BoundsRect().height(), 3);
+    for (TGraphicControl *c : Form1->controls())
+        if (c != line && c != Form1->Image1)
+            QVERIFY2(!c->BoundsRect().intersects(line->BoundsRect()), qPrintable(c->objectName()));
+    for (QWidget *w : {static_cast<QWidget *>(Form1->Edit1), static_cast<QWidget *>(Form1->Edit2),
+                       static_cast<QWidget *>(Form1->WebBrowser1)})
+        QVERIFY2(!w->geometry().intersects(line->BoundsRect()), qPrintable(w->objectName()));
+}
+
+void TestDevice::progressLineTakesNoInput()
+{
+    m_program->browser->emitProgress(50, 100);
+    const QPoint onLine(300, 110);
+    QVERIFY(Form1->ProgressBar1->BoundsRect().contains(onLine));
+    // What lies beneath answers: the skin's menu and its drag that nothing accepts.
+    clickAt(onLine, Qt::RightButton);
+    QVERIFY(Form1->PopupMenu1->menu()->isVisible());
+    Form1->PopupMenu1->menu()->hide();
+    QTest::mousePress(Form1, Qt::LeftButton, {}, onLine);
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::ForbiddenCursor);
+    QTest::mouseRelease(Form1, Qt::LeftButton, {}, onLine);
+    QVERIFY(callsAfterStart().isEmpty());
+}
+
+void TestDevice::longAddressShowsItsStart()
+{
+    const QString url = QStringLiteral("http://127.0.0.1:9/") + QString(400, QLatin1Char('a')) + QStringLiteral("?q=1#end");
+    m_program->browser->location = url;
+    m_program->browser->emitNavigateComplete();
+    QCOMPARE(Form1->Edit1->text(), url);
+    QCOMPARE(Form1->Edit1->cursorPosition(), 0); // the host shows, not the end
+    QVERIFY(!Form1->Edit1->hasSelectedText());
+}
+
+namespace {
+// The window's own surface rendered at a device pixel ratio.
+QImage renderedAt(QWidget *window, qreal ratio)
+{
+    QImage shot((QSizeF(window->size()) * ratio).toSize(), QImage::Format_RGB32);
+    shot.setDevicePixelRatio(ratio);
+    shot.fill(Qt::black);
+    // Rendering keeps to the shape, and puts the shape's corner at the offset given.
+    window->render(&shot, window->mask().boundingRect().topLeft(), QRegion(), QWidget::DrawWindowBackground);
+    shot.setDevicePixelRatio(1);
+    return shot;
+}
+
+// 2x2 blocks of device pixels that are not one colour: a picture blown up from 1x has none.
+int mixedBlocks(const QImage &shot, const QRect &device)
+{
+    int mixed = 0;
+    for (int y = device.top() & ~1; y + 1 <= device.bottom(); y += 2)
+        for (int x = device.left() & ~1; x + 1 <= device.right(); x += 2) {
+            const QRgb c = shot.pixel(x, y);
+            if (shot.pixel(x + 1, y) != c || shot.pixel(x, y + 1) != c || shot.pixel(x + 1, y + 1) != c)
+                ++mixed;
+        }
+    return mixed;
+}
+} // namespace
+
+void TestDevice::picturesFollowThePixelRatio()
+{
+    const QList<TImage *> pictures{Form1->Image7, Form1->Image8, Form1->Image3, Form1->Image1};
+    const QImage first = renderedAt(Form1, 2);
+    for (TImage *picture : pictures) {
+        const QRect device = deviceRect(QRectF(picture->BoundsRect()), 2);
+        QVERIFY2(mixedBlocks(first, device) > device.width() / 4, qPrintable(picture->objectName()));
+    }
+    // Inside the shape no device pixel shows the colour key: pictures and shape line up.
+    const QRegion shape = Form1->shape();
+    for (int y = 0; y < first.height(); ++y)
+        for (int x = 0; x < first.width(); ++x)
+            if (shape.contains(QPoint(x / 2, y / 2)) && !Form1->WebBrowser1->geometry().contains(x / 2, y / 2))
+                QVERIFY2((first.pixel(x, y) & 0xffffff) != (Palette::Key.rgb() & 0xffffff),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+
+    // Another ratio, as on another screen, and back: each drawn for its own.
+    const QImage oneAndHalf = renderedAt(Form1, 1.5);
+    const QRect zoom = deviceRect(QRectF(Form1->Image7->BoundsRect()), 1.5);
+    const QImage blownUp = Form1->Image7->Picture().scaled(zoom.size());
+    int differ = 0;
+    for (int y = 0; y < zoom.height(); ++y)
+        for (int x = 0; x < zoom.width(); ++x)
+            differ += oneAndHalf.pixel(zoom.topLeft() + QPoint(x, y)) != blownUp.pixel(x, y);
+    QVERIFY2(differ > zoom.width() * zoom.height() / 4, qPrintable(QString::number(differ)));
+    // At 1x the window shows what its shape is made from (rendering keeps to the shape).
+    const QImage one = renderedAt(Form1, 1), surface = Form1->surface();
+    for (const QRect &r : shape)
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!Form1->WebBrowser1->geometry().contains(x, y) && one.pixel(x, y) != surface.pixel(x, y))
+                    QFAIL(qPrintable(QStringLiteral("1x differs at %1,%2: %3 %4").arg(x).arg(y).arg(one.pixel(x, y), 0, 16).arg(surface.pixel(x, y), 0, 16)));
+    QCOMPARE(renderedAt(Form1, 2), first);
 }
 
 CORVANE_TEST_MAIN(TestDevice)
