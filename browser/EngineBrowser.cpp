@@ -1,4 +1,5 @@
 #include "browser/EngineBrowser.h"
+#include "browser/NoticePage.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
 #include "platform/Exception.h"
@@ -77,12 +78,7 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
 
 QString TEngineBrowser::stoppedPage()
 {
-    return QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset='utf-8'><title>The page stopped</title></head>"
-        "<body style='margin:0;font:22px/1.4 sans-serif;color:#3f4a56;background:#f4f6f9'>"
-        "<div style='padding:40px 48px'><h1 style='font-size:30px;color:#173e7a'>The page stopped working</h1>"
-        "<p>Its process ended before the page was done. Press Enter in the address bar to load it again,"
-        " or type another address.</p></div></body></html>");
+    return NoticePage::stopped();
 }
 
 TEngineBrowser::~TEngineBrowser()
