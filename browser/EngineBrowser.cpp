@@ -1,4 +1,5 @@
 #include "browser/EngineBrowser.h"
+#include "browser/AddressPolicy.h"
 #include "browser/NoticePage.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
@@ -90,7 +91,12 @@ TEngineBrowser::~TEngineBrowser()
 
 void TEngineBrowser::Navigate(const QString &url)
 {
-    m_page->load(QUrl::fromUserInput(url));
+    // What the engine would not load as typed gets a notice of ours, which
+    // keeps the text as its location.
+    const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
+    if (typed.kind == AddressPolicy::Typed::Load || typed.kind == AddressPolicy::Typed::External)
+        return m_page->load(typed.url);
+    m_page->setHtml(NoticePage::forTyped(typed, url), m_notices.add(url));
 }
 
 void TEngineBrowser::GoBack()
@@ -105,7 +111,7 @@ void TEngineBrowser::GoForward()
 
 QString TEngineBrowser::LocationURL() const
 {
-    return m_page->url().toString();
+    return m_notices.typed(m_page->url()).value_or(m_page->url().toString());
 }
 
 void TEngineBrowser::reportCommandStates()

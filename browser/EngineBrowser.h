@@ -1,4 +1,5 @@
 #pragma once
+#include "browser/NoticePage.h"
 #include "browser/WebBrowser.h"
 
 #include <optional>
@@ -48,4 +49,5 @@ private:
     QWebEngineView *m_view;
     QWebEnginePage *m_page;
     bool m_errorPage = false;
+    NoticeAddresses m_notices;
 };
