@@ -1,6 +1,6 @@
 #include "browser/EngineBrowser.h"
 #include "browser/AddressPolicy.h"
-#include "browser/NoticePage.h"
+#include "browser/ExternalLinks.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
 #include "platform/Exception.h"
@@ -34,7 +34,7 @@ QWebEngineProfile *offTheRecordProfile()
 
 TEngineBrowser::TEngineBrowser(QWidget *parent)
     : TWebBrowser(parent), m_view(new QWebEngineView(this)),
-      m_page(new ScreenPage(offTheRecordProfile(), m_view))
+      m_page(new ScreenPage(offTheRecordProfile(), m_view)), m_links(new ExternalLinks(m_page, m_view))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -72,9 +72,16 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
                 const QUrl address = m_page->url();
                 QTimer::singleShot(0, this, [this, address] { m_page->setHtml(stoppedPage(), address); });
             });
-    // The handset has one screen: a new window opens in it.
-    connect(m_page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
+    // The handset has one screen: a new window opens in it, with only what
+    // the page could have loaded there itself.
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        const QUrl url = request.requestedUrl();
+        const AddressPolicy::NewWindow verdict = AddressPolicy::newWindow(url, m_page->url());
+        if (verdict == AddressPolicy::NewWindow::Load)
+            m_page->load(url);
+        if (verdict == AddressPolicy::NewWindow::External)
+            m_links->request(url);
+    });
 }
 
 QString TEngineBrowser::stoppedPage()
@@ -94,8 +101,10 @@ void TEngineBrowser::Navigate(const QString &url)
     // What the engine would not load as typed gets a notice of ours, which
     // keeps the text as its location.
     const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
-    if (typed.kind == AddressPolicy::Typed::Load || typed.kind == AddressPolicy::Typed::External)
+    if (typed.kind == AddressPolicy::Typed::Load)
         return m_page->load(typed.url);
+    if (typed.kind == AddressPolicy::Typed::External)
+        return m_links->ask(typed.url);
     m_page->setHtml(NoticePage::forTyped(typed, url), m_notices.add(url));
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+class ExternalLinks;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -49,5 +50,6 @@ private:
     QWebEngineView *m_view;
     QWebEnginePage *m_page;
     bool m_errorPage = false;
+    ExternalLinks *m_links;
     NoticeAddresses m_notices;
 };
