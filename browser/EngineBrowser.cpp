@@ -1,6 +1,7 @@
 #include "browser/EngineBrowser.h"
 #include "browser/AddressPolicy.h"
 #include "browser/ExternalLinks.h"
+#include "browser/PageLimits.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
 #include "platform/Exception.h"
@@ -27,6 +28,7 @@ QWebEngineProfile *offTheRecordProfile()
         auto *p = new QWebEngineProfile(qApp); // no storage name: off the record
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        PageLimits::restrictProfile(p);
         return p;
     }();
     return profile;
@@ -43,6 +45,7 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
     setFocusProxy(m_view);
     // Pop-ups need a click; without one the engine blocks them.
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    PageLimits::restrictPage(m_page);
 
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
         reportCommandStates();

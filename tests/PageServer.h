@@ -14,6 +14,7 @@ public:
     PageServer()
     {
         m_server.route(QStringLiteral("/<arg>"), [this](const QString &name) {
+            ++m_hits[name];
             const auto it = m_pages.constFind(name);
             if (it == m_pages.cend())
                 return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
@@ -38,6 +39,8 @@ public:
         return QStringLiteral("http://%1:%2/%3").arg(host).arg(m_port).arg(name);
     }
     quint16 port() const { return m_port; }
+    // Requests for that page so far, answered or not.
+    int hits(const QString &name) const { return m_hits.value(name); }
 
     static QByteArray page(const QByteArray &title, const QByteArray &body = "<p>text</p>")
     {
@@ -50,6 +53,7 @@ private:
     QHttpServer m_server;
     QMap<QString, std::pair<QByteArray, QByteArray>> m_pages;
     QStringList m_downloads;
+    QMap<QString, int> m_hits;
     quint16 m_port = 0;
 };
 

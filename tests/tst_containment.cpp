@@ -8,6 +8,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -57,6 +59,9 @@ private Q_SLOTS:
     void typedExternalAddressAsks();
     void newWindowsLoadWhatThePageCould_data();
     void newWindowsLoadWhatThePageCould();
+    void localFileReadsNoOtherFileAndReachesNoWeb();
+    void permissionRequestsAreAnswered();
+    void permissionRequestsInALoop();
 
 private:
     void start(const QString &page);
@@ -90,6 +95,18 @@ void TestContainment::initTestCase()
         "document.onclick = () => { let i = 0; const t = setInterval(() => {"
         " location = 'mailto:n' + i + '@example.com';"
         " if (++i == 30) { clearInterval(t); document.title = 'Done'; } }, 40); };</script>"));
+    m_pages.add("permissions", PageServer::page("Asking", "<script>let r = {}, n = 0;"
+        "const note = (k, v) => { r[k] = v; if (++n == 5) document.title = JSON.stringify(r); };"
+        "Notification.requestPermission().then(p => note('notify', p));"
+        "navigator.geolocation.getCurrentPosition(() => note('where', 'given'), e => note('where', e.code));"
+        "for (const [k, c] of [['camera', {video: true}], ['mic', {audio: true}], ['both', {audio: true, video: true}]])"
+        " navigator.mediaDevices.getUserMedia(c).then(() => note(k, 'given'), e => note(k, e.name));"
+        "</script>"));
+    m_pages.add("permissionloop", PageServer::page("Loop", "<script>"
+        "let answers = 0; const ask = () => navigator.geolocation.getCurrentPosition(() => {}, () => { ++answers; });"
+        "for (let i = 0; i < 500; ++i) { ask(); Notification.requestPermission(); }"
+        "setInterval(() => { ask(); navigator.mediaDevices.getUserMedia({video: true}).catch(() => {}); }, 5);"
+        "</script>"));
 }
 
 void TestContainment::init()
@@ -252,6 +269,64 @@ void TestContainment::newWindowsLoadWhatThePageCould()
     // What the user types is still the user's own.
     Program::type(QStringLiteral("data:text/html,<title>Typed</title>"));
     QVERIFY(Program::pageShown("Typed", 10000));
+}
+
+void TestContainment::localFileReadsNoOtherFileAndReachesNoWeb()
+{
+    QFile secret(m_dir.filePath(QStringLiteral("secret.txt")));
+    QVERIFY(secret.open(QIODevice::WriteOnly));
+    secret.write("TOPSECRET\n");
+    secret.close();
+    const QString leak = m_pages.url("leak");
+    const QByteArray ws = "ws://127.0.0.1:" + QByteArray::number(m_pages.port()) + "/leak";
+    QFile page(m_dir.filePath(QStringLiteral("page.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<html><head><title>Local</title></head><body><div style='height:2000px'>x</div><script>"
+               "const tell = t => { document.title = t; };"
+               "Promise.all(['secret.txt', 'file:///etc/passwd'].map(f => fetch(f).then(r => r.text()).then("
+               " t => 'read', () => 'refused'))).then(r => tell('Local ' + r.join(' ')));"
+               "try { new WebSocket('" + ws + "'); } catch (e) {}"
+               "document.onclick = () => { location = '" + leak.toUtf8() + "?sent'; };"
+               "</script></body></html>");
+    page.close();
+    start("b");
+    QVERIFY(Program::pageShown("B"));
+    Program::type(QUrl::fromLocalFile(page.fileName()).toString());
+    QTRY_COMPARE_WITH_TIMEOUT(pageTitle(), QStringLiteral("Local refused refused"), 10000);
+    // A click would carry what the page knows to the web: it goes nowhere.
+    clickPage();
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->Edit1->text().startsWith(leak), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!screen()->page()->isLoading(), 10000);
+    QTest::qWait(300);
+    QCOMPARE(m_pages.hits("leak"), 0);
+    // A typed address is the user's own and loads.
+    Program::type(m_pages.url("next"));
+    QVERIFY(Program::pageShown("Next", 10000));
+    QCOMPARE(m_pages.hits("leak"), 0);
+}
+
+void TestContainment::permissionRequestsAreAnswered()
+{
+    start("permissions");
+    // Every request is answered "no" at once, with no question left open.
+    QTRY_VERIFY_WITH_TIMEOUT(pageTitle().startsWith(QLatin1Char('{')), 10000);
+    const QJsonObject answers = QJsonDocument::fromJson(pageTitle().toUtf8()).object();
+    QCOMPARE(answers.value("notify").toString(), QStringLiteral("denied"));
+    QCOMPARE(answers.value("where").toInt(), 1); // PERMISSION_DENIED
+    for (const char *device : {"camera", "mic", "both"})
+        QCOMPARE(answers.value(device).toString(), QStringLiteral("NotAllowedError"));
+    QVERIFY(openBoxes().isEmpty());
+}
+
+void TestContainment::permissionRequestsInALoop()
+{
+    start("permissionloop");
+    QVERIFY(Program::pageShown("Loop", 10000));
+    QTRY_VERIFY_WITH_TIMEOUT(pageValue(screen()->page(), QStringLiteral("answers")).toInt() >= 500, 10000);
+    QVERIFY(openBoxes().isEmpty());
+    Program::type(m_pages.url("next"));
+    QVERIFY(Program::pageShown("Next", 10000));
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 CORVANE_TEST_MAIN(TestContainment)
