@@ -1,4 +1,7 @@
 #include "browser/EngineBrowser.h"
+#include "browser/AddressPolicy.h"
+#include "browser/ExternalLinks.h"
+#include "browser/PageLimits.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
 #include "platform/Exception.h"
@@ -26,6 +29,7 @@ QWebEngineProfile *offTheRecordProfile()
         auto *p = new QWebEngineProfile(qApp); // no storage name: off the record
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        PageLimits::restrictProfile(p);
         return p;
     }();
     return profile;
@@ -33,7 +37,8 @@ QWebEngineProfile *offTheRecordProfile()
 
 TEngineBrowser::TEngineBrowser(QWidget *parent)
     : TWebBrowser(parent), m_view(new QWebEngineView(this)),
-      m_page(new ScreenPage(offTheRecordProfile(), m_view)), m_earlyZoom(m_page)
+      m_page(new ScreenPage(offTheRecordProfile(), m_view)), m_earlyZoom(m_page),
+      m_links(new ExternalLinks(m_page, m_view))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -42,6 +47,7 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
     setFocusProxy(m_view);
     // Pop-ups need a click; without one the engine blocks them.
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    PageLimits::restrictPage(m_page);
 
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
         reportCommandStates();
@@ -77,19 +83,21 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
                 const QUrl address = m_page->url();
                 QTimer::singleShot(0, this, [this, address] { m_page->setHtml(stoppedPage(), address); });
             });
-    // The handset has one screen: a new window opens in it.
-    connect(m_page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
+    // The handset has one screen: a new window opens in it, with only what
+    // the page could have loaded there itself.
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, [this](QWebEngineNewWindowRequest &request) {
+        const QUrl url = request.requestedUrl();
+        const AddressPolicy::NewWindow verdict = AddressPolicy::newWindow(url, m_page->url());
+        if (verdict == AddressPolicy::NewWindow::Load)
+            m_page->load(url);
+        if (verdict == AddressPolicy::NewWindow::External)
+            m_links->request(url);
+    });
 }
 
 QString TEngineBrowser::stoppedPage()
 {
-    return QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset='utf-8'><title>The page stopped</title></head>"
-        "<body style='margin:0;font:22px/1.4 sans-serif;color:#3f4a56;background:#f4f6f9'>"
-        "<div style='padding:40px 48px'><h1 style='font-size:30px;color:#173e7a'>The page stopped working</h1>"
-        "<p>Its process ended before the page was done. Press Enter in the address bar to load it again,"
-        " or type another address.</p></div></body></html>");
+    return NoticePage::stopped();
 }
 
 TEngineBrowser::~TEngineBrowser()
@@ -101,7 +109,14 @@ TEngineBrowser::~TEngineBrowser()
 
 void TEngineBrowser::Navigate(const QString &url)
 {
-    m_page->load(QUrl::fromUserInput(url));
+    // What the engine would not load as typed gets a notice of ours, which
+    // keeps the text as its location.
+    const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
+    if (typed.kind == AddressPolicy::Typed::Load)
+        return m_page->load(typed.url);
+    if (typed.kind == AddressPolicy::Typed::External)
+        return m_links->ask(typed.url);
+    m_page->setHtml(NoticePage::forTyped(typed, url), m_notices.add(url));
 }
 
 void TEngineBrowser::GoBack()
@@ -116,7 +131,7 @@ void TEngineBrowser::GoForward()
 
 QString TEngineBrowser::LocationURL() const
 {
-    return m_page->url().toString();
+    return m_notices.typed(m_page->url()).value_or(m_page->url().toString());
 }
 
 void TEngineBrowser::reportCommandStates()

@@ -1,9 +1,11 @@
 #pragma once
 #include "browser/EarlyZoom.h"
+#include "browser/NoticePage.h"
 #include "browser/WebBrowser.h"
 
 #include <optional>
 
+class ExternalLinks;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
@@ -52,4 +54,6 @@ private:
     QWebEnginePage *m_page;
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
+    ExternalLinks *m_links;
+    NoticeAddresses m_notices;
 };

@@ -4,6 +4,8 @@
 #include "forms/Palette.h"
 #include "platform/Application.h"
 
+#include <limits>
+
 void TForm1::loadDescription()
 {
     applyDescription({
@@ -61,6 +63,7 @@ void TForm1::loadDescription()
     Edit1 = new TEdit(this, {.name = QStringLiteral("Edit1"), .bounds = {178, 80, 388, 21},
         .font = {.family = QStringLiteral("Times New Roman"), .pixelSize = 16, .bold = true},
         .color = QColor(128, 128, 128), .background = Palette::WindowBackground, .tabStop = false,
+        .maxLength = std::numeric_limits<int>::max(), // the browser refuses what is too long; nothing is cut
         .hint = QStringLiteral("Enter Url"),
         .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit1KeyDown(key, shift); }});
     WebBrowser1 = browserFactory(this);

@@ -22,6 +22,7 @@ TEdit::TEdit(QWidget *parent, const EditDescription &d)
     }
     setPalette(pal);
     setTextMargins(0, 0, 0, 0);
+    setMaxLength(d.maxLength);
     setFocusPolicy(d.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
     setContextMenuPolicy(Qt::DefaultContextMenu);

@@ -12,6 +12,7 @@ struct EditDescription {
     QColor background = Qt::white;
     bool tabStop = true;
     bool caretBlinks = true; // an input that is never seen need not repaint
+    int maxLength = 32767;   // longer text is cut
     QString hint;
     std::function<void(int key, Qt::KeyboardModifiers shift)> onKeyDown;
 };

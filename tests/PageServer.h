@@ -17,6 +17,7 @@ public:
     PageServer()
     {
         m_server.route(QStringLiteral("/<arg>"), [this](const QString &name) {
+            ++m_hits[name];
             const auto it = m_pages.constFind(name);
             if (it == m_pages.cend())
                 return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
@@ -62,6 +63,8 @@ public:
         return QStringLiteral("http://%1:%2/%3").arg(host).arg(m_port).arg(name);
     }
     quint16 port() const { return m_port; }
+    // Requests for that page so far, answered or not.
+    int hits(const QString &name) const { return m_hits.value(name); }
 
     static QByteArray page(const QByteArray &title, const QByteArray &body = "<p>text</p>")
     {
@@ -98,6 +101,7 @@ private:
     QStringList m_downloads;
     std::vector<std::pair<QString, std::unique_ptr<QHttpServerResponder>>> m_waiting;
     bool m_holding = false;
+    QMap<QString, int> m_hits;
     quint16 m_port = 0;
 };
 

@@ -64,6 +64,23 @@ struct Program {
             timer->Tick();
     }
 
+    // The program with the real screen on that start page, past the splash
+    // and the device window's fade-in.
+    static std::unique_ptr<Program> withEngine(const QString &startUrl)
+    {
+        auto program = std::make_unique<Program>([](QWidget *parent) { return new TEngineBrowser(parent); },
+                                                 [startUrl] { return startUrl; });
+        Form1->Timer1->Tick();
+        ticks(Form1->Timer2, 17);
+        return program;
+    }
+    // An address typed into the URL bar, then Enter.
+    static void type(const QString &address)
+    {
+        Form1->Edit1->setText(address);
+        QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    }
+
     bool m_realTimers = false;
     // With the real screen: the page with this title is shown and done loading.
     static bool pageShown(const QString &title, int timeout = 30000)

@@ -1,6 +1,8 @@
 // Logic that needs no window: fades, zoom, clocks, centring, wheel, titles.
 #include "TestMain.h"
 #include "app/Fades.h"
+#include "browser/AddressPolicy.h"
+#include "browser/NoticePage.h"
 #include "forms/Clock.h"
 #include "forms/PageZoom.h"
 #include "platform/Placement.h"
@@ -39,6 +41,15 @@ private Q_SLOTS:
     void fullStop();
 
     void timerEnableKeepsRhythm();
+
+    void typedAddresses_data();
+    void typedAddresses();
+    void newWindows_data();
+    void newWindows();
+    void localPageRequests_data();
+    void localPageRequests();
+    void noticesQuoteTextAsText();
+    void noticeAddressesKeepWhatWasTyped();
 };
 
 void TestLogic::fadeSteps_data()
@@ -302,6 +313,153 @@ void TestLogic::timerEnableKeepsRhythm()
     QCOMPARE(ticks, seen);
     QTest::qWait(0);
     QCOMPARE(timer.Enabled(), false);
+}
+
+void TestLogic::typedAddresses_data()
+{
+    using AddressPolicy::Typed;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Typed>("kind");
+    QTest::newRow("words") << "hello world" << Typed::NotAnAddress;
+    QTest::newRow("empty") << "" << Typed::NotAnAddress;
+    QTest::newRow("spaces") << "   " << Typed::NotAnAddress;
+    QTest::newRow("host with a space") << "a b.com" << Typed::NotAnAddress;
+    QTest::newRow("bare host") << "example.com" << Typed::Load;
+    QTest::newRow("http") << "http://127.0.0.1:8080/x" << Typed::Load;
+    QTest::newRow("javascript stays the user's own") << "javascript:void(0)" << Typed::Load;
+    QTest::newRow("data stays the user's own") << "data:text/html,x" << Typed::Load;
+    QTest::newRow("engine information page") << "chrome://gpu" << Typed::Load;
+    QTest::newRow("gpucrash") << "chrome://gpucrash" << Typed::DebugAddress;
+    QTest::newRow("browser crash") << "chrome://inducebrowsercrashforrealz" << Typed::DebugAddress;
+    QTest::newRow("ui thread hang") << "chrome://uithreadhang" << Typed::DebugAddress;
+    QTest::newRow("renderer kill") << "chrome://kill/" << Typed::DebugAddress;
+    QTest::newRow("renderer hang") << "chrome://hang" << Typed::DebugAddress;
+    QTest::newRow("memory exhaust") << "chrome://memory-exhaust" << Typed::DebugAddress;
+    QTest::newRow("gpu hang") << "chrome://gpuhang" << Typed::DebugAddress;
+    QTest::newRow("crash sub-path") << "chrome://crash/gpu/use-after-free" << Typed::DebugAddress;
+    QTest::newRow("capitals") << "CHROME://GpuCrash/" << Typed::DebugAddress;
+    QTest::newRow("no slashes") << "chrome:gpucrash" << Typed::DebugAddress;
+    QTest::newRow("three slashes") << "chrome:///gpucrash" << Typed::DebugAddress;
+    QTest::newRow("escaped letter") << "chrome://%67pucrash" << Typed::DebugAddress;
+    QTest::newRow("escaped, no slashes") << "chrome:%67pucrash" << Typed::DebugAddress;
+    QTest::newRow("full-width letters") << QString::fromUtf8("chrome://\xef\xbd\x87pucrash") << Typed::DebugAddress;
+    QTest::newRow("query and trailing dot") << "chrome://gpucrash./?x" << Typed::DebugAddress;
+    QTest::newRow("surrounding spaces") << " chrome://gpucrash " << Typed::DebugAddress;
+    QTest::newRow("source of one shows only text") << "view-source:chrome://gpucrash" << Typed::Load;
+    QTest::newRow("mailto") << "mailto:a@example.com" << Typed::External;
+    QTest::newRow("ssh") << "ssh://host" << Typed::External;
+    QTest::newRow("tel") << "tel:+15550100" << Typed::External;
+    QTest::newRow("irc") << "irc://irc.example.net/x" << Typed::External;
+    QTest::newRow("ftp goes to the desktop too") << "ftp://example.com/" << Typed::External;
+    const QString data = QStringLiteral("data:,");
+    QTest::newRow("longest the engine takes") << data + QString(AddressPolicy::MaxLength - data.size(), QLatin1Char('a'))
+                                              << Typed::Load;
+    QTest::newRow("one more") << data + QString(AddressPolicy::MaxLength - data.size() + 1, QLatin1Char('a'))
+                              << Typed::TooLong;
+    QTest::newRow("long once encoded") << data + QString(AddressPolicy::MaxLength / 3 + 1, QLatin1Char('<'))
+                                       << Typed::TooLong;
+}
+
+void TestLogic::typedAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(AddressPolicy::Typed, kind);
+    const AddressPolicy::TypedAddress typed = AddressPolicy::typed(text);
+    QCOMPARE(int(typed.kind), int(kind));
+    if (kind != AddressPolicy::Typed::NotAnAddress)
+        QCOMPARE(typed.url, QUrl::fromUserInput(text));
+}
+
+void TestLogic::newWindows_data()
+{
+    using AddressPolicy::NewWindow;
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<NewWindow>("verdict");
+    const QString web = QStringLiteral("http://127.0.0.1:5/page");
+    const QString local = QStringLiteral("file:///home/u/page.html");
+    QTest::newRow("web page") << "https://example.com/" << web << NewWindow::Load;
+    QTest::newRow("no address") << "" << web << NewWindow::Load;
+    QTest::newRow("blank") << "about:blank" << web << NewWindow::Load;
+    QTest::newRow("refused by the engine") << "about:blank#blocked" << web << NewWindow::Refuse;
+    QTest::newRow("data") << "data:text/html,<form>" << web << NewWindow::Refuse;
+    QTest::newRow("program resource") << "qrc:/readme/readme.htm" << web << NewWindow::Refuse;
+    QTest::newRow("local file") << "file:///etc/passwd" << web << NewWindow::Refuse;
+    QTest::newRow("engine page") << "chrome://gpu" << web << NewWindow::Refuse;
+    QTest::newRow("engine crash") << "chrome://gpucrash" << web << NewWindow::Refuse;
+    QTest::newRow("view-source") << "view-source:http://127.0.0.1:5/" << web << NewWindow::Refuse;
+    QTest::newRow("javascript") << "javascript:alert(1)" << web << NewWindow::Refuse;
+    QTest::newRow("filesystem") << "filesystem:http://127.0.0.1:5/temporary/x" << web << NewWindow::Refuse;
+    QTest::newRow("own blob") << "blob:http://127.0.0.1:5/0f1e" << web << NewWindow::Load;
+    QTest::newRow("other site's blob") << "blob:http://127.0.0.1:6/0f1e" << web << NewWindow::Refuse;
+    QTest::newRow("mail link") << "mailto:a@example.com" << web << NewWindow::External;
+    QTest::newRow("local to local") << "file:///home/u/other.html" << local << NewWindow::Load;
+    QTest::newRow("local to web") << "https://example.com/" << local << NewWindow::Refuse;
+    QTest::newRow("from a typed data page") << "data:text/html,x" << "data:text/html,y" << NewWindow::Refuse;
+}
+
+void TestLogic::newWindows()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, opener);
+    QFETCH(AddressPolicy::NewWindow, verdict);
+    QCOMPARE(int(AddressPolicy::newWindow(QUrl(target), QUrl(opener))), int(verdict));
+}
+
+void TestLogic::localPageRequests_data()
+{
+    QTest::addColumn<QString>("initiator");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("local to web") << "file:///" << "http://127.0.0.1:5/leak" << false;
+    QTest::newRow("local to socket") << "file:///home/u/p.html" << "ws://127.0.0.1:5/" << false;
+    QTest::newRow("local to external") << "file:///" << "mailto:a@example.com" << false;
+    QTest::newRow("local to local") << "file:///" << "file:///home/u/picture.png" << true;
+    QTest::newRow("local to data frame") << "file:///" << "data:text/html,x" << true;
+    QTest::newRow("web to web") << "http://127.0.0.1:5/" << "http://example.com/" << true;
+    QTest::newRow("typed: no initiator") << "" << "http://example.com/" << true;
+}
+
+void TestLogic::localPageRequests()
+{
+    QFETCH(QString, initiator);
+    QFETCH(QString, target);
+    QFETCH(bool, allowed);
+    QCOMPARE(AddressPolicy::mayRequest(QUrl(initiator), QUrl(target)), allowed);
+}
+
+void TestLogic::noticesQuoteTextAsText()
+{
+    const QString markup = NoticePage::notAnAddress(QStringLiteral("<img src=x onerror=alert(1)> & \"q\""));
+    QVERIFY(markup.contains(QStringLiteral("&lt;img src=x onerror=alert(1)&gt; &amp; &quot;q&quot;")));
+    QVERIFY(!markup.contains(QStringLiteral("<img")));
+    QVERIFY(markup.contains(QStringLiteral("<title>Not an address</title>")));
+    const QString refused = NoticePage::debugAddress(QStringLiteral("chrome://gpucrash"));
+    QVERIFY(refused.contains(QStringLiteral("<title>Address refused</title>")));
+    QVERIFY(refused.contains(QStringLiteral("chrome://gpucrash")));
+    // Long text is quoted in part: the notice stays far below the engine's limit.
+    const QString huge(3 * 1024 * 1024, QLatin1Char('w'));
+    const QString cut = NoticePage::notAnAddress(huge);
+    QVERIFY(cut.contains(QString(NoticePage::QuotedLength, QLatin1Char('w')) + QChar(0x2026)));
+    QVERIFY(!cut.contains(QString(NoticePage::QuotedLength + 1, QLatin1Char('w'))));
+    QVERIFY(NoticePage::tooLong(2097153, AddressPolicy::MaxLength).contains(QStringLiteral("2,097,153")));
+    QVERIFY(NoticePage::notAnAddress(QString()).contains(QStringLiteral("Nothing was typed")));
+}
+
+void TestLogic::noticeAddressesKeepWhatWasTyped()
+{
+    NoticeAddresses notices;
+    const QUrl first = notices.add(QStringLiteral("hello world"));
+    const QUrl second = notices.add(QStringLiteral("hello world"));
+    QVERIFY(first != second);
+    QCOMPARE(notices.typed(first), std::optional<QString>(QStringLiteral("hello world")));
+    QCOMPARE(notices.typed(QUrl(QStringLiteral("about:blank"))), std::nullopt);
+    QCOMPARE(notices.typed(QUrl(QStringLiteral("http://127.0.0.1/"))), std::nullopt);
+    // No page can open a notice's address: the engine hands its scheme to the desktop.
+    QVERIFY(AddressPolicy::isExternal(first));
+    for (int i = 0; i < NoticeAddresses::Kept; ++i)
+        notices.add(QString::number(i));
+    QCOMPARE(notices.typed(first), std::optional<QString>(QString()));
 }
 
 CORVANE_TEST_MAIN(TestLogic)

@@ -1,0 +1,143 @@
+#include "browser/AddressPolicy.h"
+
+#include <QSet>
+#include <QWebEngineUrlScheme>
+
+namespace AddressPolicy {
+namespace {
+
+// Schemes the engine loads itself; any other goes to another program.
+const QSet<QString> &engineSchemes()
+{
+    static const QSet<QString> schemes{
+        QStringLiteral("http"),          QStringLiteral("https"),       QStringLiteral("ws"),
+        QStringLiteral("wss"),           QStringLiteral("file"),        QStringLiteral("data"),
+        QStringLiteral("blob"),          QStringLiteral("about"),       QStringLiteral("javascript"),
+        QStringLiteral("filesystem"),    QStringLiteral("chrome"),      QStringLiteral("chrome-error"),
+        QStringLiteral("chrome-extension"), QStringLiteral("chrome-untrusted"), QStringLiteral("devtools"),
+        QStringLiteral("view-source"),   QStringLiteral("qrc"),
+    };
+    return schemes;
+}
+
+// Hosts of the engine's debug addresses (browser and renderer side, every
+// platform): each crashes, hangs or kills a process, or disturbs its memory
+// or graphics. "crash" also covers its sub-paths (crash/gpu/..., crash/cfg).
+const QSet<QString> &debugHosts()
+{
+    static const QSet<QString> hosts{
+        QStringLiteral("badcastcrash"),
+        QStringLiteral("checkcrash"),
+        QStringLiteral("crash"),
+        QStringLiteral("crashdump"),
+        QStringLiteral("delayeduithreadhang"),
+        QStringLiteral("gpu-java-crash"),
+        QStringLiteral("gpuclean"),
+        QStringLiteral("gpucrash"),
+        QStringLiteral("gpuhang"),
+        QStringLiteral("hang"),
+        QStringLiteral("heapcorruptioncrash"),
+        QStringLiteral("inducebrowsercrashforrealz"),
+        QStringLiteral("inducebrowserdcheckforrealz"),
+        QStringLiteral("inducebrowserheapcorruption"),
+        QStringLiteral("kill"),
+        QStringLiteral("memory-exhaust"),
+        QStringLiteral("memory-pressure-critical"),
+        QStringLiteral("memory-pressure-moderate"),
+        QStringLiteral("ppapiflashcrash"),
+        QStringLiteral("ppapiflashhang"),
+        QStringLiteral("shorthang"),
+        QStringLiteral("uithreadhang"),
+    };
+    return hosts;
+}
+
+// The host of a chrome: address as the engine reads it: slashes of either
+// kind before it are skipped, escapes decoded, case and width folded.
+QString chromeHost(const QUrl &url)
+{
+    QString rest = QUrl::fromPercentEncoding(url.toEncoded().mid(url.scheme().size() + 1));
+    rest.remove(QLatin1Char('\t')).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    qsizetype start = 0;
+    while (start < rest.size() && (rest[start] == QLatin1Char('/') || rest[start] == QLatin1Char('\\')))
+        ++start;
+    qsizetype end = start;
+    while (end < rest.size() && !QStringLiteral("/\\?#").contains(rest[end]))
+        ++end;
+    QString host = rest.mid(start, end - start);
+    host = host.mid(host.lastIndexOf(QLatin1Char('@')) + 1);
+    host = host.left(host.indexOf(QLatin1Char(':')));
+    while (host.endsWith(QLatin1Char('.')))
+        host.chop(1);
+    const QUrl folded(QStringLiteral("http://") + host);
+    return folded.isValid() && !folded.host().isEmpty() ? folded.host() : host.toLower();
+}
+
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
+}
+
+} // namespace
+
+bool isExternal(const QUrl &url)
+{
+    const QString scheme = url.scheme();
+    if (scheme.isEmpty() || engineSchemes().contains(scheme))
+        return false;
+    return QWebEngineUrlScheme::schemeByName(scheme.toUtf8()).name().isEmpty();
+}
+
+bool isDebugAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("chrome") && debugHosts().contains(chromeHost(url));
+}
+
+TypedAddress typed(const QString &text)
+{
+    const QUrl url = QUrl::fromUserInput(text);
+    if (!url.isValid() || url.isEmpty())
+        return {Typed::NotAnAddress, url};
+    if (url.toEncoded().size() > MaxLength)
+        return {Typed::TooLong, url};
+    if (isDebugAddress(url))
+        return {Typed::DebugAddress, url};
+    if (isExternal(url))
+        return {Typed::External, url};
+    return {Typed::Load, url};
+}
+
+NewWindow newWindow(const QUrl &target, const QUrl &opener)
+{
+    const QString scheme = target.scheme();
+    if (target.isEmpty())
+        return NewWindow::Load;
+    // The engine's mark for a window it refused to open (a javascript: one).
+    if (target == QUrl(QStringLiteral("about:blank#blocked")))
+        return NewWindow::Refuse;
+    if (scheme == QLatin1String("about") && target.path() == QLatin1String("blank"))
+        return NewWindow::Load;
+    if (isExternal(target))
+        return NewWindow::External;
+    const bool localOpener = opener.scheme() == QLatin1String("file");
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return localOpener ? NewWindow::Refuse : NewWindow::Load;
+    if (scheme == QLatin1String("file"))
+        return localOpener ? NewWindow::Load : NewWindow::Refuse;
+    if (scheme == QLatin1String("blob") && sameOrigin(QUrl(target.path()), opener))
+        return NewWindow::Load;
+    // data:, qrc:, chrome:, view-source:, javascript: and the rest the page
+    // cannot load over itself.
+    return NewWindow::Refuse;
+}
+
+bool mayRequest(const QUrl &initiator, const QUrl &target)
+{
+    if (initiator.scheme() != QLatin1String("file"))
+        return true;
+    static const QSet<QString> local{QStringLiteral("file"), QStringLiteral("data"), QStringLiteral("blob"),
+                                     QStringLiteral("about")};
+    return local.contains(target.scheme());
+}
+
+} // namespace AddressPolicy

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+// What the screen may load: a typed address, a page's new window, a local
+// page's requests. No window needed; the engine is never asked.
+namespace AddressPolicy {
+
+// The engine's longest address, counted on its encoded form; a longer one
+// loads nothing at all.
+constexpr qsizetype MaxLength = 2 * 1024 * 1024;
+
+enum class Typed {
+    Load,          // the engine loads it
+    NotAnAddress,  // the engine makes nothing of it
+    TooLong,
+    DebugAddress,  // one of the engine's crash, hang and kill addresses
+    External,      // another program would open it
+};
+struct TypedAddress {
+    Typed kind;
+    QUrl url; // as the engine reads the text
+};
+TypedAddress typed(const QString &text);
+
+enum class NewWindow { Load, External, Refuse };
+// A new window opens in the one screen with what the page could have loaded
+// there itself.
+NewWindow newWindow(const QUrl &target, const QUrl &opener);
+
+// Schemes the engine does not load itself but hands to the desktop.
+bool isExternal(const QUrl &url);
+// The engine's debug addresses that crash, hang or kill a process, or upset
+// its memory or graphics, in any spelling the engine reads the same way.
+bool isDebugAddress(const QUrl &url);
+// A local file's page reaches only local content, never the network.
+bool mayRequest(const QUrl &initiator, const QUrl &target);
+
+} // namespace AddressPolicy

@@ -1,0 +1,92 @@
+#include "browser/ExternalLinks.h"
+#include "browser/AddressPolicy.h"
+#include "platform/Application.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWebEngineNavigationRequest>
+#include <QWebEnginePage>
+#include <unistd.h>
+
+std::function<bool()> ExternalLinks::runningAsRoot = [] { return geteuid() == 0; };
+
+namespace {
+// Encoded, so that no direction mark or look-alike letter disguises it; cut
+// when it is long.
+QString shown(const QUrl &url)
+{
+    constexpr qsizetype longest = 300;
+    const QString text = QString::fromLatin1(url.toEncoded());
+    return text.size() > longest ? text.left(longest) + QChar(0x2026) : text;
+}
+} // namespace
+
+ExternalLinks::ExternalLinks(QWebEnginePage *page, QWidget *screen) : QObject(page), m_screen(screen)
+{
+    // The engine asks here before it gives an address to the desktop, and
+    // only after a click; it hands over nothing that is refused.
+    connect(page, &QWebEnginePage::navigationRequested, this, [this](QWebEngineNavigationRequest &navigation) {
+        if (!AddressPolicy::isExternal(navigation.url()))
+            return;
+        navigation.reject();
+        request(navigation.url());
+    });
+    qApp->installEventFilter(this);
+}
+
+ExternalLinks::~ExternalLinks()
+{
+    delete m_question;
+}
+
+bool ExternalLinks::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress || type == QEvent::TouchBegin) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && (widget == m_screen || m_screen->isAncestorOf(widget)))
+            m_input.start();
+    }
+    return false;
+}
+
+void ExternalLinks::request(const QUrl &url)
+{
+    if (!m_input.isValid() || m_input.elapsed() > InputLifetime)
+        return;
+    m_input.invalidate();
+    ask(url);
+}
+
+void ExternalLinks::ask(const QUrl &url)
+{
+    if (m_question)
+        return;
+    // Not modal: the rest of the program stays usable while it shows.
+    auto *box = new QMessageBox(m_screen->window());
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->setWindowTitle(Application ? Application->Title() : QString());
+    box->setTextFormat(Qt::PlainText);
+    if (runningAsRoot()) {
+        box->setIcon(QMessageBox::Information);
+        box->setText(QStringLiteral("Links to other programs are not opened while running as root.\n\n") + shown(url));
+        box->setStandardButtons(QMessageBox::Ok);
+    } else {
+        box->setIcon(QMessageBox::Question);
+        box->setText(QStringLiteral("Open this link with another program?\n\n") + shown(url));
+        QPushButton *open = box->addButton(QStringLiteral("Open"), QMessageBox::AcceptRole);
+        QPushButton *cancel = box->addButton(QMessageBox::Cancel);
+        box->setDefaultButton(cancel);
+        box->setEscapeButton(cancel);
+        connect(box, &QMessageBox::buttonClicked, this, [open, url](QAbstractButton *button) {
+            if (button == open && !runningAsRoot())
+                QDesktopServices::openUrl(url);
+        });
+    }
+    m_question = box;
+    box->show();
+}
