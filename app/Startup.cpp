@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "platform/Diskless.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -17,4 +18,5 @@ void prepareProcess()
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    Diskless::setUp();
 }

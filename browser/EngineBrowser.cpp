@@ -1,6 +1,7 @@
 #include "browser/EngineBrowser.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
+#include "platform/Diskless.h"
 #include "platform/Exception.h"
 
 #include <QAction>
@@ -25,6 +26,9 @@ QWebEngineProfile *offTheRecordProfile()
         auto *p = new QWebEngineProfile(qApp); // no storage name: off the record
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        // Off the record the engine still makes folders there, and WebSQL keeps
+        // its files in them for the run; with nowhere to make them, it fails to open.
+        p->setPersistentStoragePath(Diskless::nowhere());
         return p;
     }();
     return profile;
