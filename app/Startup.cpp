@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "app/QuietTerminal.h"
+#include "platform/Diskless.h"
 
 #include <QCoreApplication>
 #include <QtGlobal>
@@ -19,4 +20,5 @@ void prepareProcess()
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     keepTerminalQuiet();
+    Diskless::setUp();
 }

@@ -4,6 +4,7 @@
 #include "browser/PageLimits.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
+#include "platform/Diskless.h"
 #include "platform/Exception.h"
 
 #include <QAction>
@@ -30,6 +31,9 @@ QWebEngineProfile *offTheRecordProfile()
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         PageLimits::restrictProfile(p);
+        // Off the record the engine still makes folders there, and WebSQL keeps
+        // its files in them for the run; with nowhere to make them, it fails to open.
+        p->setPersistentStoragePath(Diskless::nowhere());
         return p;
     }();
     return profile;

@@ -1,50 +1,41 @@
 #include "browser/StartPage.h"
+#include "browser/ReadmeServer.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerResponse>
+#include <QThread>
 
 namespace {
-QHttpServerResponse resource(const QString &path, const QByteArray &mimeType)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
-    return QHttpServerResponse(mimeType, file.readAll());
-}
+// The read-me server answers from a thread of its own: however hard a local
+// program or a page keeps it busy, the windows and the engine's work on the
+// main thread do not wait for it.
+class ServerThread : public QThread {
+public:
+    explicit ServerThread(QObject *parent) : QThread(parent)
+    {
+        setObjectName(QStringLiteral("readme-server"));
+        auto *server = new ReadmeServer;
+        server->moveToThread(this);
+        connect(this, &QThread::finished, server, &QObject::deleteLater);
+        start();
+        QMetaObject::invokeMethod(server, [this, server] { m_port = server->listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread() override
+    {
+        quit();
+        wait();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    quint16 m_port = 0;
+};
 } // namespace
-
-ReadmeServer::ReadmeServer(QObject *parent)
-    : QObject(parent), m_server(std::make_unique<QHttpServer>())
-{
-    const auto get = QHttpServerRequest::Method::Get;
-    m_server->route(QStringLiteral("/readme.htm"), get, [] {
-        return resource(QStringLiteral(":/readme/readme.htm"), "text/html; charset=utf-8");
-    });
-    m_server->route(QStringLiteral("/readme-handset.svg"), get, [] {
-        return resource(QStringLiteral(":/readme/readme-handset.svg"), "image/svg+xml");
-    });
-}
-
-ReadmeServer::~ReadmeServer() = default;
-
-quint16 ReadmeServer::listen()
-{
-    m_port = m_server->listen(QHostAddress::LocalHost, 0);
-    return m_port;
-}
 
 QString startPageUrl()
 {
     const QString host = QStringLiteral(CORVANE_START_HOST);
     if (!host.isEmpty())
         return QStringLiteral("http://%1/readme.htm").arg(host);
-    static ReadmeServer *server = [] {
-        auto *s = new ReadmeServer(QCoreApplication::instance());
-        s->listen();
-        return s;
-    }();
-    return QStringLiteral("http://127.0.0.1:%1/readme.htm").arg(server->port());
+    static const quint16 port = (new ServerThread(QCoreApplication::instance()))->port();
+    return QStringLiteral("http://127.0.0.1:%1/readme.htm").arg(port);
 }

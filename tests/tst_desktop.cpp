@@ -211,7 +211,7 @@ void TestDesktop::readmeSaysWhatIsSo()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port.toUShort());
     QVERIFY(socket.waitForConnected(5000));
-    socket.write("GET /readme.htm HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    socket.write("GET /readme.htm HTTP/1.1\r\nHost: 127.0.0.1:" + port.toLatin1() + "\r\nConnection: close\r\n\r\n");
     QByteArray reply;
     while (socket.waitForReadyRead(5000) || socket.bytesAvailable())
         reply += socket.readAll();

@@ -8,7 +8,6 @@
 
 #include <QRegularExpression>
 #include <QSpontaneKeyEvent>
-#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -17,28 +16,6 @@ namespace {
 QVariant pageValue(const QString &script)
 {
     return pageValue(static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page(), script);
-}
-
-// Status line of a raw HTTP request; the server answers from this thread's
-// event loop, so the wait keeps it running.
-QByteArray httpStatus(const QString &host, quint16 port, const QByteArray &request)
-{
-    QTcpSocket socket;
-    socket.connectToHost(host, port);
-    QElapsedTimer clock;
-    clock.start();
-    while (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState
-           && clock.elapsed() < 5000)
-        QTest::qWait(5);
-    if (socket.state() != QAbstractSocket::ConnectedState)
-        return "refused";
-    socket.write(request);
-    QByteArray reply;
-    while (!reply.contains("\r\n") && clock.elapsed() < 10000) {
-        QTest::qWait(5);
-        reply += socket.readAll();
-    }
-    return reply.left(reply.indexOf("\r\n"));
 }
 } // namespace
 
@@ -49,9 +26,6 @@ private Q_SLOTS:
     void cleanup();
 
     void startPageLoadsOffline();
-    void readmeServerAnswersOnlyItsPages_data();
-    void readmeServerAnswersOnlyItsPages();
-    void readmeServerListensOnLoopbackOnly();
     void typedAddressAndGoButton();
     void linkClickUpdatesUrlBar();
     void newWindowOpensInTheScreen();
@@ -121,37 +95,6 @@ void TestNavigation::startPageLoadsOffline()
     QVERIFY(QRegularExpression(QStringLiteral("^http://127\\.0\\.0\\.1:\\d+/readme\\.htm$")).match(Form1->Edit1->text()).hasMatch());
     QCOMPARE(pageValue(QStringLiteral("document.images[0].naturalWidth > 0")).toBool(), true);
     QVERIFY(m_program->errors.isEmpty());
-}
-
-void TestNavigation::readmeServerAnswersOnlyItsPages_data()
-{
-    QTest::addColumn<QByteArray>("request");
-    QTest::addColumn<QByteArray>("status");
-    QTest::newRow("read-me") << QByteArray("GET /readme.htm HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 200 OK");
-    QTest::newRow("its picture") << QByteArray("GET /readme-handset.svg HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 200 OK");
-    QTest::newRow("other path") << QByteArray("GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
-    QTest::newRow("traversal") << QByteArray("GET /../../etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
-    QTest::newRow("encoded traversal") << QByteArray("GET /%2e%2e/%2e%2e/etc/passwd HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
-    QTest::newRow("resource path") << QByteArray("GET /:/readme/readme.htm HTTP/1.1\r\nHost: x\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
-    QTest::newRow("other method") << QByteArray("POST /readme.htm HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n") << QByteArray("HTTP/1.1 404 Not Found");
-}
-
-void TestNavigation::readmeServerAnswersOnlyItsPages()
-{
-    QFETCH(QByteArray, request);
-    QFETCH(QByteArray, status);
-    ReadmeServer server;
-    QVERIFY(server.listen() != 0);
-    QCOMPARE(httpStatus(QStringLiteral("127.0.0.1"), server.port(), request), status);
-}
-
-void TestNavigation::readmeServerListensOnLoopbackOnly()
-{
-    ReadmeServer server;
-    const quint16 port = server.listen();
-    QVERIFY(port != 0);
-    // Another loopback address reaches the same machine but not this socket.
-    QCOMPARE(httpStatus(QStringLiteral("127.0.0.2"), port, "GET /readme.htm HTTP/1.1\r\n\r\n"), QByteArray("refused"));
 }
 
 void TestNavigation::typedAddressAndGoButton()

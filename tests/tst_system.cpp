@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerResponse>
 #include <QTemporaryDir>
+#include <pwd.h>
 #include <unistd.h>
 
 namespace {
@@ -35,16 +39,111 @@ QString status(int pid, const QString &field)
 QStringList filesUnder(const QString &dir)
 {
     QStringList files;
-    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        // The system's caches (the GL driver's shaders, fontconfig) are not the program's.
-        if (path.contains(QLatin1String("mesa_shader_cache")) || path.contains(QLatin1String("/fontconfig")))
+        // Fontconfig's cache is the system's, written only when the system's own is out of date.
+        if (path.contains(QLatin1String("/fontconfig")))
             continue;
         files << QDir(dir).relativeFilePath(path);
     }
     return files;
 }
+
+// What a user of that id made in /tmp, outside the given folder.
+QStringList madeInTmpBy(uint uid, const QString &outside)
+{
+    QStringList made;
+    QDirIterator it(QStringLiteral("/tmp"), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(outside) && it.fileInfo().ownerId() == uid)
+            made << path;
+    }
+    return made;
+}
+
+// The entries of /tmp, but the X server's and those of the test itself.
+QStringList tmpEntries(const QString &outside)
+{
+    QStringList entries;
+    for (const QFileInfo &entry : QDir(QStringLiteral("/tmp")).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                             | QDir::NoDotAndDotDot)) {
+        const QString name = entry.fileName();
+        if (entry.absoluteFilePath() != outside && !name.startsWith(QLatin1String(".X"))
+            && !name.startsWith(QLatin1String("xvfb-run.")))
+            entries << name;
+    }
+    return entries;
+}
+
+// An id of no user on this machine, for a run as a user of its own.
+uint freshUid()
+{
+    uint uid = 50000 + uint(getpid()) % 10000;
+    while (getpwuid(uid))
+        ++uid;
+    return uid;
+}
+
+// Pages for the run, served by the test; each path asked for is noted with its query.
+struct Site {
+    Site()
+    {
+        server.route(QStringLiteral("/<arg>"), [this](const QString &name, const QHttpServerRequest &request) {
+            asked << name + (request.url().hasQuery() ? QLatin1Char('?') + request.url().query() : QString());
+            const auto it = pages.constFind(name);
+            if (it == pages.cend())
+                return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
+            QHttpServerResponse response(it->first, it->second);
+            if (it->first == "application/octet-stream")
+                response.setHeader("Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
+            return response;
+        });
+        port = server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url(const QString &name) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name); }
+    bool wasAsked(const QString &start) const
+    {
+        return std::any_of(asked.begin(), asked.end(), [&](const QString &a) { return a.startsWith(start); });
+    }
+
+    QHttpServer server;
+    QMap<QString, std::pair<QByteArray, QByteArray>> pages; // name: type, body
+    QStringList asked;
+    quint16 port = 0;
+};
+
+// Keeps something in every store a page has, then says how it went.
+const QByteArray StoringPage = R"(<!DOCTYPE html><title>Storing</title><script>
+const results = [];
+function done(name, value) {
+  results.push(name + '=' + value);
+  if (results.length == 7) fetch('report?' + results.join('&'));
+}
+document.cookie = 'kept=1; max-age=31536000';
+done('cookie', document.cookie.includes('kept=1'));
+localStorage.setItem('local', 'v'.repeat(100000));
+done('local', localStorage.getItem('local').length == 100000);
+sessionStorage.setItem('session', 'v');
+done('session', sessionStorage.getItem('session') == 'v');
+const db = indexedDB.open('db', 1);
+db.onupgradeneeded = () => db.result.createObjectStore('s');
+db.onerror = () => done('indexeddb', false);
+db.onsuccess = () => {
+  const t = db.result.transaction('s', 'readwrite');
+  t.objectStore('s').put('x'.repeat(100000), 'k');
+  t.oncomplete = () => done('indexeddb', true);
+  t.onerror = () => done('indexeddb', false);
+};
+try {
+  openDatabase('sql', '1', 'sql', 100000).transaction(t => t.executeSql('CREATE TABLE t(a)'),
+    () => done('websql', 'failed'), () => done('websql', 'opened'));
+} catch (e) { done('websql', 'refused'); }
+caches.open('c').then(c => c.put('/x', new Response('y'))).then(() => done('cache', true), () => done('cache', false));
+navigator.serviceWorker.register('worker.js').then(() => done('worker', true), () => done('worker', false));
+</script>)";
 } // namespace
 
 class TestSystem : public QObject {
@@ -56,22 +155,53 @@ private Q_SLOTS:
 
 void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
 {
+    Site site;
+    site.pages.insert("storing", {"text/html; charset=utf-8", StoringPage});
+    site.pages.insert("worker.js", {"text/javascript", "self.addEventListener('fetch', () => {});"});
+    // A click anywhere in the page opens its file chooser; the page says when it is on screen.
+    site.pages.insert("chooser", {"text/html; charset=utf-8", "<!DOCTYPE html><title>Chooser</title>"
+                                  "<input type=file><script>"
+                                  "document.onclick = e => { if (e.target.tagName != 'INPUT') document.querySelector('input').click(); };"
+                                  "requestAnimationFrame(() => requestAnimationFrame(() => fetch('chooser-shown')));</script>"});
+    site.pages.insert("file.bin", {"application/octet-stream", QByteArray(100000, 'd')});
+
+    // A user of its own, with fresh folders: what is theirs afterwards, the program made.
     QTemporaryDir root;
-    const QString home = root.filePath("home"), config = root.filePath("config"), cache = root.filePath("cache"),
-                  data = root.filePath("data"), runtime = root.filePath("runtime");
-    for (const QString &d : {home, config, cache, data, runtime})
+    QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                           | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const bool asRoot = geteuid() == 0;
+    const uint uid = asRoot ? freshUid() : geteuid();
+    const QStringList dirs{root.filePath("home"), root.filePath("config"), root.filePath("cache"),
+                           root.filePath("data"), root.filePath("state"), root.filePath("runtime")};
+    for (const QString &d : dirs) {
         QVERIFY(QDir().mkpath(d));
-    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", config);
-    env.insert("XDG_CACHE_HOME", cache);
-    env.insert("XDG_DATA_HOME", data);
-    env.insert("XDG_RUNTIME_DIR", runtime);
+        QVERIFY(chown(QFile::encodeName(d).constData(), uid, uid) == 0);
+    }
+    QFile::setPermissions(dirs.last(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QMap<QString, QString> env{{"HOME", dirs[0]}, {"XDG_CONFIG_HOME", dirs[1]}, {"XDG_CACHE_HOME", dirs[2]},
+                               {"XDG_DATA_HOME", dirs[3]}, {"XDG_STATE_HOME", dirs[4]}, {"XDG_RUNTIME_DIR", dirs[5]}};
+    for (const char *name : {"DISPLAY", "XAUTHORITY", "PATH", "QT_QPA_PLATFORM", "LC_ALL"})
+        if (qEnvironmentVariableIsSet(name))
+            env.insert(name, qEnvironmentVariable(name));
+    if (env.contains("XAUTHORITY")) {
+        const QString cookie = root.filePath("Xauthority");
+        QVERIFY(QFile::copy(env.value("XAUTHORITY"), cookie));
+        QFile::setPermissions(cookie, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        env.insert("XAUTHORITY", cookie);
+    }
+    QStringList args{"--reuid=" + QString::number(uid), "--regid=" + QString::number(uid), "--clear-groups",
+                     "--reset-env", "--", "env"};
+    for (auto it = env.cbegin(); it != env.cend(); ++it)
+        args << it.key() + "=" + it.value();
+    args << QStringLiteral(CORVANE_BINARY);
+    const QStringList tmpBefore = tmpEntries(root.path());
+
     QProcess program;
-    program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(CORVANE_BINARY), {});
+    if (asRoot)
+        program.start(QStringLiteral("setpriv"), args);
+    else
+        program.start(QStringLiteral("env"), QStringList{"-i"} + args.mid(args.indexOf("env") + 1));
     QVERIFY(program.waitForStarted());
     QVERIFY(eventually([] { return viewable(Device) && opacity(window(Device).id) == 0xffffffff; }, 60000));
 
@@ -89,16 +219,57 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
     QCOMPARE(listening.size(), 1);
     QVERIFY2(QRegularExpression("127\\.0\\.0\\.1:\\d+ ").match(listening.first()).hasMatch(), qPrintable(listening.first()));
 
-    // Home screen and out through its exit icon: a whole run.
-    click(window(Device).geometry.topLeft() + QPoint(661, 192));
-    QVERIFY(eventually([] { return viewable(Home); }, 20000));
-    QVERIFY(eventually([] { return opacity(window(Home).id) == 0xffffffff; }, 20000));
+    // Addresses typed into the URL bar, as a person would.
+    const QPoint device = window(Device).geometry.topLeft();
+    auto go = [&](const QString &url) {
+        click(device + QPoint(330, 90));
+        run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+        run(QStringLiteral("xdotool"), {"type", "--delay", "2", url});
+        run(QStringLiteral("xdotool"), {"key", "Return"});
+    };
+    go(site.url("storing"));
+    QVERIFY(eventually([&] { return site.wasAsked("report?"); }, 30000));
+    const QString report = site.asked.filter(QRegularExpression("^report\\?")).first();
+    for (const char *kept : {"cookie=true", "local=true", "session=true", "indexeddb=true", "cache=true", "worker=true"})
+        QVERIFY2(report.contains(QLatin1String(kept)), qPrintable(report));
+
+    // The page's file chooser, opened by a click into the page and left with Escape.
+    go(site.url("chooser"));
+    QVERIFY(eventually([&] { return site.wasAsked("chooser-shown"); }, 30000));
+    click(device + QPoint(372, 250));
+    QVERIFY(eventually([] { return viewable(QStringLiteral("Open")); }, 30000));
+    run(QStringLiteral("xdotool"), {"key", "Escape"});
+    QVERIFY(eventually([] { return !viewable(QStringLiteral("Open")); }, 20000));
+
+    go(site.url("file.bin"));
+    QVERIFY(eventually([&] { return site.wasAsked("file.bin"); }, 30000));
+
+    // Home screen and back, then out through the home screen's exit icon.
+    click(device + QPoint(661, 192));
+    QVERIFY(eventually([] { return viewable(Home) && opacity(window(Home).id) == 0xffffffff; }, 20000));
+    click(window(Home).geometry.topLeft() + QPoint(231, 558));
+    QVERIFY(eventually([] { return viewable(Device) && opacity(window(Device).id) == 0xffffffff; }, 20000));
+    click(device + QPoint(661, 192));
+    QVERIFY(eventually([] { return viewable(Home) && opacity(window(Home).id) == 0xffffffff; }, 20000));
     click(window(Home).geometry.topLeft() + QPoint(307, 456));
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitCode(), 0);
 
-    for (const QString &d : {home, config, cache, data})
-        QVERIFY2(filesUnder(d).isEmpty(), qPrintable(d + ": " + filesUnder(d).join(", ")));
+    QStringList written;
+    for (const QString &d : dirs)
+        for (const QString &file : filesUnder(d))
+            written << QFileInfo(d).fileName() + '/' + file;
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(", ")));
+    if (asRoot) {
+        const QStringList made = madeInTmpBy(uid, root.path());
+        QVERIFY2(made.isEmpty(), qPrintable(made.join(", ")));
+    } else {
+        // Run as the test's own user, only new names tell.
+        QStringList made = tmpEntries(root.path());
+        for (const QString &before : tmpBefore)
+            made.removeAll(before);
+        QVERIFY2(made.isEmpty(), qPrintable(made.join(", ")));
+    }
 }
 
 void TestSystem::sandboxGuardsPagesForOtherUsers()
@@ -127,9 +298,9 @@ void TestSystem::sandboxGuardsPagesForOtherUsers()
     if (geteuid() == 0) {
         command = QStringLiteral("setpriv");
         args = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--reset-env", "--", "env"};
-        for (const QString &name : {"DISPLAY", "XAUTHORITY", "HOME", "PATH", "QT_QPA_PLATFORM", "LC_ALL"})
-            if (env.contains(name))
-                args << name + "=" + env.value(name);
+        for (const char *name : {"DISPLAY", "XAUTHORITY", "HOME", "PATH", "QT_QPA_PLATFORM", "LC_ALL"})
+            if (env.contains(QLatin1String(name)))
+                args << QLatin1String(name) + "=" + env.value(QLatin1String(name));
         args << binary;
     }
     program.start(command, args);

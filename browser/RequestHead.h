@@ -1,0 +1,20 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <optional>
+#include <utility>
+
+// The head of one HTTP/1.x request: request line and header fields, parsed
+// strictly. Whatever is not plainly well formed is refused, not guessed at.
+struct RequestHead {
+    QByteArray method;
+    QByteArray target;
+    QByteArray version;
+    QList<std::pair<QByteArray, QByteArray>> fields; // names in lower case, values trimmed
+
+    // The head without its closing empty line.
+    static std::optional<RequestHead> parse(QByteArrayView head);
+    // Every value of the field of that (lower-case) name, in order.
+    QList<QByteArray> values(QByteArrayView name) const;
+};
