@@ -2,11 +2,14 @@
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
 #include "platform/Exception.h"
+#include "platform/FirstFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QOpenGLWidget>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
@@ -18,6 +21,7 @@
 #include <QWebEngineView>
 #include <memory>
 #include <optional>
+#include <utility>
 
 QWebEngineProfile *offTheRecordProfile()
 {
@@ -31,12 +35,26 @@ QWebEngineProfile *offTheRecordProfile()
 }
 
 TEngineBrowser::TEngineBrowser(QWidget *parent)
-    : TWebBrowser(parent), m_view(new QWebEngineView(this)),
-      m_page(new ScreenPage(offTheRecordProfile(), m_view))
+    : TWebBrowser(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    // The view draws through GL unless Qt Quick renders in software. Its
+    // window must be made for GL from the start: made anew when the view
+    // arrives, it would come up in front of the splash.
+    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+        (new QOpenGLWidget(this))->hide();
+    // The engine takes a while to start: the splash goes on screen first.
+    afterFirstFrame(this, [this] { createEngine(); });
+}
+
+void TEngineBrowser::createEngine()
+{
+    if (m_page)
+        return;
+    m_view = new QWebEngineView(this);
+    m_page = new ScreenPage(offTheRecordProfile(), m_view);
+    layout()->addWidget(m_view);
     m_view->setPage(m_page);
     setFocusProxy(m_view);
     // Pop-ups need a click; without one the engine blocks them.
@@ -73,6 +91,21 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
     // The handset has one screen: a new window opens in it.
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) { m_page->load(request.requestedUrl()); });
+
+    if (!m_pendingUrl.isEmpty())
+        m_page->load(std::exchange(m_pendingUrl, QUrl()));
+}
+
+QWebEngineView *TEngineBrowser::view() const
+{
+    const_cast<TEngineBrowser *>(this)->createEngine();
+    return m_view;
+}
+
+QWebEnginePage *TEngineBrowser::page() const
+{
+    const_cast<TEngineBrowser *>(this)->createEngine();
+    return m_page;
 }
 
 QString TEngineBrowser::stoppedPage()
@@ -88,28 +121,33 @@ QString TEngineBrowser::stoppedPage()
 TEngineBrowser::~TEngineBrowser()
 {
     // The page goes before the view that holds it.
+    if (!m_page)
+        return;
     m_view->setPage(nullptr);
     delete m_page;
 }
 
 void TEngineBrowser::Navigate(const QString &url)
 {
-    m_page->load(QUrl::fromUserInput(url));
+    if (m_page)
+        m_page->load(QUrl::fromUserInput(url));
+    else
+        m_pendingUrl = QUrl::fromUserInput(url); // loads as the engine starts
 }
 
 void TEngineBrowser::GoBack()
 {
-    m_page->triggerAction(QWebEnginePage::Back);
+    page()->triggerAction(QWebEnginePage::Back);
 }
 
 void TEngineBrowser::GoForward()
 {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    page()->triggerAction(QWebEnginePage::Forward);
 }
 
 QString TEngineBrowser::LocationURL() const
 {
-    return m_page->url().toString();
+    return page()->url().toString();
 }
 
 void TEngineBrowser::reportCommandStates()
@@ -144,7 +182,7 @@ std::optional<QVariant> TEngineBrowser::runOnce(const QString &script, int timeo
         std::optional<QVariant> result;
     };
     auto wait = std::make_shared<Wait>();
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant &value) {
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant &value) {
         wait->result = value;
         wait->loop.quit();
     });

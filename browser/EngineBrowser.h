@@ -1,6 +1,7 @@
 #pragma once
 #include "browser/WebBrowser.h"
 
+#include <QUrl>
 #include <optional>
 
 class QWebEnginePage;
@@ -26,8 +27,9 @@ public:
     void setBodyStyle(const QString &property, const QVariant &value) override;
     void scrollBy(int x, int y) override;
 
-    QWebEngineView *view() const { return m_view; }
-    QWebEnginePage *page() const { return m_page; }
+    // The engine starts on the first of these, if it has not yet.
+    QWebEngineView *view() const;
+    QWebEnginePage *page() const;
 
     // What the screen shows when a page's renderer died.
     static QString stoppedPage();
@@ -44,8 +46,12 @@ private:
     QVariant evaluate(const QString &script, Repeat repeat);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
+    // What the constructor would do but for the time it takes: the profile,
+    // the view and its page, their signals, then any navigation asked for.
+    void createEngine();
 
-    QWebEngineView *m_view;
-    QWebEnginePage *m_page;
+    QWebEngineView *m_view = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    QUrl m_pendingUrl;
     bool m_errorPage = false;
 };

@@ -4,6 +4,7 @@
 #include <memory>
 
 class QHttpServer;
+class QTcpServer;
 
 // Serves the read-me from the program's resources on the loopback address.
 // Only its own paths answer; nothing in a request names a file.
@@ -12,11 +13,15 @@ class ReadmeServer : public QObject {
 public:
     explicit ReadmeServer(QObject *parent = nullptr);
     ~ReadmeServer() override;
-    // Listens on 127.0.0.1 on a free port; returns it, or 0.
+    // Listens on 127.0.0.1 on a free port and answers; returns the port, or 0.
     quint16 listen();
+    // Listens, but answers only from serve() on; returns the port, or 0.
+    quint16 reserve();
+    void serve();
     quint16 port() const { return m_port; }
 
 private:
+    QTcpServer *m_socket = nullptr;
     std::unique_ptr<QHttpServer> m_server;
     quint16 m_port = 0;
 };

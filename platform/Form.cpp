@@ -80,6 +80,12 @@ void TForm::Close()
 
 void TForm::setFormVisible(bool visible)
 {
+    if (visible && !isVisible()) {
+        // X11 maps a new window in front: the stay-on-top ones go in front
+        // of it before it is mapped, not a frame later.
+        create();
+        keepTopmostAbove();
+    }
     setVisible(visible);
     if (!visible)
         return;
