@@ -23,6 +23,16 @@
 #include <optional>
 #include <utility>
 
+namespace {
+// Qt Quick renders the view in software when asked to, by the program or the user.
+bool viewDrawsThroughGl()
+{
+    const QLatin1String software("software");
+    return QQuickWindow::sceneGraphBackend() != software && qgetenv("QT_QUICK_BACKEND") != software
+        && qgetenv("QMLSCENE_DEVICE") != software;
+}
+} // namespace
+
 QWebEngineProfile *offTheRecordProfile()
 {
     static QWebEngineProfile *profile = [] {
@@ -39,10 +49,10 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The view draws through GL unless Qt Quick renders in software. Its
-    // window must be made for GL from the start: made anew when the view
-    // arrives, it would come up in front of the splash.
-    if (QQuickWindow::graphicsApi() != QSGRendererInterface::Software)
+    // Where the view draws through GL, its window must be made for GL from
+    // the start: made anew when the view arrives, it would come up in front
+    // of the splash.
+    if (viewDrawsThroughGl())
         (new QOpenGLWidget(this))->hide();
     // The engine takes a while to start: the splash goes on screen first.
     afterFirstFrame(this, [this] { createEngine(); });
