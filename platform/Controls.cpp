@@ -4,6 +4,7 @@
 #include "platform/Shape.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -90,16 +91,40 @@ void TGraphicControl::released(Qt::MouseButton button, bool inside)
         fireHandler(m_onClick);
 }
 
-TImage::TImage(TForm *form, const ControlDescription &d)
-    : TGraphicControl(form, d), m_picture(loadPicture(d.picture))
+QSize pictureSize(const QString &path)
 {
-    m_drawn = d.transparent ? withBottomLeftTransparent(m_picture) : m_picture;
-    setBounds(QRect(d.left, d.top, d.width ? d.width : m_picture.width(),
-                    d.height ? d.height : m_picture.height()));
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1String(".svg")))
+        return QImageReader(path).size();
+    return QSvgRenderer(path).defaultSize();
+}
+
+TImage::TImage(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_path(d.picture), m_transparent(d.transparent)
+{
+    const QSize size = pictureSize(d.picture);
+    setBounds(QRect(d.left, d.top, d.width ? d.width : size.width(), d.height ? d.height : size.height()));
+}
+
+const QImage &TImage::Picture() const
+{
+    render();
+    return *m_picture;
+}
+
+void TImage::render() const
+{
+    // Drawn when first needed: big pictures of hidden windows cost start-up time.
+    if (m_picture)
+        return;
+    m_picture = loadPicture(m_path);
+    m_drawn = m_transparent ? withBottomLeftTransparent(*m_picture) : *m_picture;
 }
 
 void TImage::paint(QPainter &painter) const
 {
+    render();
     painter.drawImage(BoundsRect().topLeft(), m_drawn);
 }
 
