@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/EngineSetup.h"
 #include "app/QuietTerminal.h"
 #include "platform/Diskless.h"
 
@@ -17,6 +18,7 @@ void prepareProcess()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fputs("corvane: running as root, the web engine's sandbox is off\n", stderr);
     }
+    prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     keepTerminalQuiet();

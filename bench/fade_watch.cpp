@@ -38,33 +38,6 @@ double now()
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool viewable(xcb_connection_t *c, xcb_window_t w)
-{
-    auto *r = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
-    const bool v = r && r->map_state == XCB_MAP_STATE_VIEWABLE;
-    std::free(r);
-    return v;
-}
-
-// --mapped NAME: prints the wall-clock time (ms since the epoch) at which a
-// window of that name is first viewable.
-int waitMapped(xcb_connection_t *c, xcb_window_t root, const std::string &wanted)
-{
-    const double deadline = now() + 60000;
-    while (now() < deadline) {
-        auto *tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
-        xcb_window_t *kids = xcb_query_tree_children(tree);
-        for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
-            if (viewable(c, kids[i]) && name(c, kids[i]) == wanted) {
-                const auto wall = std::chrono::system_clock::now().time_since_epoch();
-                std::printf("%.1f\n", std::chrono::duration<double, std::milli>(wall).count());
-                std::free(tree);
-                return 0;
-            }
-        std::free(tree);
-    }
-    return 3;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -73,8 +46,6 @@ int main(int argc, char *argv[])
     if (xcb_connection_has_error(c))
         return 2;
     xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    if (argc > 2 && std::string(argv[1]) == "--mapped")
-        return waitMapped(c, root, argv[2]);
     const std::string wanted = argc > 1 ? argv[1] : "Corvane Web Simulator";
     const xcb_atom_t opacityAtom = atom(c, "_NET_WM_WINDOW_OPACITY");
     xcb_window_t target = 0;

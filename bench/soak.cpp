@@ -1,5 +1,7 @@
 // 1,000 home-screen round trips and 500 navigations in one run; prints the
-// process tree's memory (PSS, KiB) after the first 50 rounds and at the end.
+// process tree's memory (KiB, with other programs' shares taken out) after
+// the first 50 rounds and at the end.
+#include "TreeMemory.h"
 #include "app/Startup.h"
 #include "browser/EngineBrowser.h"
 #include "forms/Corvane.h"
@@ -10,54 +12,15 @@
 #include "platform/Timer.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QHostAddress>
 #include <QHttpServer>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 namespace {
-QList<int> children(int pid)
-{
-    QList<int> out;
-    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1].toInt() == pid)
-            out << entry.toInt();
-    }
-    return out;
-}
-
-long ownPss(int pid)
-{
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (!rollup.open(QIODevice::ReadOnly))
-        return 0;
-    return QRegularExpression(QStringLiteral("\\nPss:\\s+(\\d+)")).match(QString::fromLatin1(rollup.readAll())).captured(1).toLong();
-}
-
-long pss(int pid)
-{
-    long total = 0;
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (rollup.open(QIODevice::ReadOnly)) {
-        const auto m = QRegularExpression(QStringLiteral("\\nPss:\\s+(\\d+)")).match(QString::fromLatin1(rollup.readAll()));
-        total += m.captured(1).toLong();
-    }
-    for (int child : children(pid))
-        total += pss(child);
-    return total;
-}
-
 void tick(TTimer *timer, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -110,14 +73,17 @@ int main(int argc, char *argv[])
         Form1->Image2Click();
         loop.exec();
         QObject::disconnect(c);
-        if (round == 50)
-            after50 = pss(getpid());
-        if (round % 50 == 0)
-            std::fprintf(stderr, "round %d: tree %ld KiB, program %ld KiB\n", round, pss(getpid()), ownPss(getpid()));
+        if (round % 50 == 0) {
+            const TreeMemory::Figures now = TreeMemory::measure(getpid());
+            if (round == 50)
+                after50 = long(now.ownKiB);
+            std::fprintf(stderr, "round %d: tree %lu KiB, plain PSS %lu KiB\n", round, (unsigned long)now.ownKiB,
+                         (unsigned long)now.pssKiB);
+        }
     }
     QTimer::singleShot(2000, &qt, &QCoreApplication::quit);
     qt.exec();
-    std::printf("%ld %ld %d\n", after50, pss(getpid()), errors);
+    std::printf("%ld %lu %d\n", after50, (unsigned long)TreeMemory::measure(getpid()).ownKiB, errors);
     app.DestroyForms();
     return 0;
 }

@@ -13,9 +13,10 @@ QString number(double zoom)
 }
 } // namespace
 
-EarlyZoom::EarlyZoom(QWebEnginePage *page)
-    : m_page(page)
+void EarlyZoom::attach(QWebEnginePage *page)
 {
+    m_page = page;
+    install();
 }
 
 QString EarlyZoom::script(double zoom)
@@ -56,6 +57,15 @@ QString EarlyZoom::update(double zoom)
 
 void EarlyZoom::setZoom(double zoom)
 {
+    m_zoom = zoom;
+    install();
+}
+
+void EarlyZoom::install()
+{
+    if (!m_page || !m_zoom)
+        return;
+    const double zoom = *m_zoom;
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &old : scripts.find(ScriptName))
         scripts.remove(old);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 class QWebEnginePage;
 
@@ -10,8 +11,8 @@ class QWebEnginePage;
 // the scroll to an address's fragment) already happens at the zoom.
 class EarlyZoom {
 public:
-    explicit EarlyZoom(QWebEnginePage *page);
-
+    // The page whose documents get the zoom; one set before is given to it now.
+    void attach(QWebEnginePage *page);
     // Documents created from now on start at this zoom, and so does a body
     // that the current document has yet to make.
     void setZoom(double zoom);
@@ -22,5 +23,8 @@ public:
     static QString update(double zoom);
 
 private:
-    QWebEnginePage *m_page;
+    void install();
+
+    QWebEnginePage *m_page = nullptr;
+    std::optional<double> m_zoom;
 };

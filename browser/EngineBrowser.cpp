@@ -6,11 +6,14 @@
 #include "browser/ScreenPage.h"
 #include "platform/Diskless.h"
 #include "platform/Exception.h"
+#include "platform/FirstFrame.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QOpenGLWidget>
+#include <QQuickWindow>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
@@ -23,6 +26,17 @@
 #include <QWebEngineView>
 #include <memory>
 #include <optional>
+#include <utility>
+
+namespace {
+// Qt Quick renders the view in software when asked to, by the program or the user.
+bool viewDrawsThroughGl()
+{
+    const QLatin1String software("software");
+    return QQuickWindow::sceneGraphBackend() != software && qgetenv("QT_QUICK_BACKEND") != software
+        && qgetenv("QMLSCENE_DEVICE") != software;
+}
+} // namespace
 
 QWebEngineProfile *offTheRecordProfile()
 {
@@ -40,13 +54,27 @@ QWebEngineProfile *offTheRecordProfile()
 }
 
 TEngineBrowser::TEngineBrowser(QWidget *parent)
-    : TWebBrowser(parent), m_view(new QWebEngineView(this)),
-      m_page(new ScreenPage(offTheRecordProfile(), m_view)), m_earlyZoom(m_page),
-      m_links(new ExternalLinks(m_page, m_view))
+    : TWebBrowser(parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_view);
+    // Where the view draws through GL, its window must be made for GL from
+    // the start: made anew when the view arrives, it would come up in front
+    // of the splash.
+    if (viewDrawsThroughGl())
+        (new QOpenGLWidget(this))->hide();
+    // The engine takes a while to start: the splash goes on screen first.
+    afterFirstFrame(this, [this] { createEngine(); });
+}
+
+void TEngineBrowser::createEngine()
+{
+    if (m_page)
+        return;
+    m_view = new QWebEngineView(this);
+    m_page = new ScreenPage(offTheRecordProfile(), m_view);
+    m_links = new ExternalLinks(m_page, m_view);
+    layout()->addWidget(m_view);
     m_view->setPage(m_page);
     setFocusProxy(m_view);
     // Pop-ups need a click; without one the engine blocks them.
@@ -97,6 +125,22 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
         if (verdict == AddressPolicy::NewWindow::External)
             m_links->request(url);
     });
+
+    m_earlyZoom.attach(m_page);
+    if (m_pendingNavigation)
+        Navigate(*std::exchange(m_pendingNavigation, std::nullopt));
+}
+
+QWebEngineView *TEngineBrowser::view() const
+{
+    const_cast<TEngineBrowser *>(this)->createEngine();
+    return m_view;
+}
+
+QWebEnginePage *TEngineBrowser::page() const
+{
+    const_cast<TEngineBrowser *>(this)->createEngine();
+    return m_page;
 }
 
 QString TEngineBrowser::stoppedPage()
@@ -107,12 +151,18 @@ QString TEngineBrowser::stoppedPage()
 TEngineBrowser::~TEngineBrowser()
 {
     // The page goes before the view that holds it.
+    if (!m_page)
+        return;
     m_view->setPage(nullptr);
     delete m_page;
 }
 
 void TEngineBrowser::Navigate(const QString &url)
 {
+    if (!m_page) {
+        m_pendingNavigation = url; // loads as the engine starts
+        return;
+    }
     // What the engine would not load as typed gets a notice of ours, which
     // keeps the text as its location.
     const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
@@ -125,17 +175,18 @@ void TEngineBrowser::Navigate(const QString &url)
 
 void TEngineBrowser::GoBack()
 {
-    m_page->triggerAction(QWebEnginePage::Back);
+    page()->triggerAction(QWebEnginePage::Back);
 }
 
 void TEngineBrowser::GoForward()
 {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    page()->triggerAction(QWebEnginePage::Forward);
 }
 
 QString TEngineBrowser::LocationURL() const
 {
-    return m_notices.typed(m_page->url()).value_or(m_page->url().toString());
+    const QUrl url = page()->url();
+    return m_notices.typed(url).value_or(url.toString());
 }
 
 void TEngineBrowser::reportCommandStates()
@@ -170,7 +221,7 @@ std::optional<QVariant> TEngineBrowser::runOnce(const QString &script, int timeo
         std::optional<QVariant> result;
     };
     auto wait = std::make_shared<Wait>();
-    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant &value) {
+    page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [wait](const QVariant &value) {
         wait->result = value;
         wait->loop.quit();
     });
@@ -195,7 +246,7 @@ QString TEngineBrowser::documentTitle()
     // none; the page's own title() would fall back to the URL). A script
     // round trip here would wait for a large page's parser and hold back its
     // first frame by as long.
-    return m_page->history()->currentItem().title();
+    return page()->history()->currentItem().title();
 }
 
 void TEngineBrowser::setBodyStyle(const QString &property, const QVariant &value)

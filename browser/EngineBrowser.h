@@ -31,8 +31,9 @@ public:
     void scrollBy(int x, int y) override;
     void setEarlyZoom(double zoom) override;
 
-    QWebEngineView *view() const { return m_view; }
-    QWebEnginePage *page() const { return m_page; }
+    // The engine starts on the first of these, if it has not yet.
+    QWebEngineView *view() const;
+    QWebEnginePage *page() const;
 
     // What the screen shows when a page's renderer died.
     static QString stoppedPage();
@@ -49,11 +50,15 @@ private:
     QVariant evaluate(const QString &script, Repeat repeat);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
+    // What the constructor would do but for the time it takes: the profile,
+    // the view and its page, their signals, then any navigation asked for.
+    void createEngine();
 
-    QWebEngineView *m_view;
-    QWebEnginePage *m_page;
+    QWebEngineView *m_view = nullptr;
+    QWebEnginePage *m_page = nullptr;
+    std::optional<QString> m_pendingNavigation;
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
-    ExternalLinks *m_links;
+    ExternalLinks *m_links = nullptr;
     NoticeAddresses m_notices;
 };

@@ -5,6 +5,7 @@
 #include "platform/Shape.h"
 
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -88,21 +89,45 @@ void TGraphicControl::released(Qt::MouseButton button, bool inside)
         fireHandler(m_onClick);
 }
 
-TImage::TImage(TForm *form, const ControlDescription &d)
-    : TGraphicControl(form, d), m_path(d.picture), m_transparent(d.transparent), m_picture(loadPicture(d.picture))
+QSize pictureSize(const QString &path)
 {
-    m_drawn = d.transparent ? withBottomLeftTransparent(m_picture) : m_picture;
-    const QSize own = m_picture.deviceIndependentSize().toSize();
-    setBounds(QRect(d.left, d.top, d.width ? d.width : own.width(), d.height ? d.height : own.height()));
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1String(".svg")))
+        return QImageReader(path).size();
+    return QSvgRenderer(path).defaultSize();
+}
+
+TImage::TImage(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_path(d.picture), m_transparent(d.transparent)
+{
+    const QSize size = pictureSize(d.picture);
+    setBounds(QRect(d.left, d.top, d.width ? d.width : size.width(), d.height ? d.height : size.height()));
+}
+
+const QImage &TImage::Picture() const
+{
+    render();
+    return *m_picture;
+}
+
+void TImage::render() const
+{
+    // Drawn when first needed: big pictures of hidden windows cost start-up time.
+    if (m_picture)
+        return;
+    m_picture = loadPicture(m_path);
+    m_drawn = m_transparent ? withBottomLeftTransparent(*m_picture) : *m_picture;
 }
 
 void TImage::paint(QPainter &painter) const
 {
+    render();
     // The ratio of what is painted on: a window's backing store, or an image
     // the window is rendered into.
     const QPaintDevice *target = painter.paintEngine() ? painter.paintEngine()->paintDevice() : painter.device();
     const qreal ratio = target->devicePixelRatioF();
-    if (ratio == 1 || m_picture.isNull()) {
+    if (ratio == 1 || m_picture->isNull()) {
         painter.drawImage(BoundsRect().topLeft(), m_drawn);
         return;
     }
@@ -110,9 +135,9 @@ void TImage::paint(QPainter &painter) const
     // another), over exactly the device pixels of the picture's place.
     const QPointF origin = painter.transform().map(QPointF(0, 0));
     const QPoint place = BoundsRect().topLeft() + origin.toPoint();
-    const QRect device = deviceRect(QRectF(QPointF(place), QSizeF(m_picture.size())), ratio);
+    const QRect device = deviceRect(QRectF(QPointF(place), QSizeF(m_picture->size())), ratio);
     if (m_sharp.isNull() || m_sharp.devicePixelRatio() != ratio || m_sharp.size() != device.size())
-        m_sharp = sharpPicture({.path = m_path, .picture = m_picture, .drawn = m_drawn,
+        m_sharp = sharpPicture({.path = m_path, .picture = *m_picture, .drawn = m_drawn,
                                 .transparent = m_transparent, .key = form()->TransparentColor()},
                                place, ratio);
     painter.drawImage(QRectF(QPointF(device.topLeft()) / ratio - origin, QSizeF(device.size()) / ratio), m_sharp);

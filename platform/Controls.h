@@ -46,6 +46,7 @@ struct ControlDescription {
 
 QFont fontFrom(const FontDescription &description);
 QImage loadPicture(const QString &path);
+QSize pictureSize(const QString &path);
 
 // A control painted on its form's surface, with no window of its own.
 class TGraphicControl : public QObject {
@@ -100,14 +101,16 @@ class TImage : public TGraphicControl {
     Q_OBJECT
 public:
     TImage(TForm *form, const ControlDescription &description);
-    const QImage &Picture() const { return m_picture; }
+    const QImage &Picture() const;
     void paint(QPainter &painter) const override;
 
 private:
+    void render() const;
+
     QString m_path;
     bool m_transparent;
-    QImage m_picture;
-    QImage m_drawn;
+    mutable std::optional<QImage> m_picture;
+    mutable QImage m_drawn;
     mutable QImage m_sharp; // drawn for the last device pixel ratio other than 1
 };
 

@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 #include "platform/Application.h"
 #include "platform/Controls.h"
+#include "platform/FirstFrame.h"
 #include "platform/PopupMenu.h"
 #include "platform/Shape.h"
 #include "platform/X11.h"
@@ -25,7 +26,7 @@ TForm::TForm()
     setContextMenuPolicy(Qt::PreventContextMenu);
     m_shapeTimer.setSingleShot(true);
     m_shapeTimer.setInterval(0);
-    connect(&m_shapeTimer, &QTimer::timeout, this, &TForm::refreshShape);
+    connect(&m_shapeTimer, &QTimer::timeout, this, &TForm::updateShape);
     m_hintTimer.setSingleShot(true);
     m_hintTimer.setInterval(HintPause);
     connect(&m_hintTimer, &QTimer::timeout, this, &TForm::showHint);
@@ -54,7 +55,10 @@ void TForm::applyDescription(const FormDescription &d)
 
 void TForm::DoCreate()
 {
-    refreshShape();
+    // The shape needs every picture drawn: that waits until the window is
+    // shown, or until the program's first frame is on screen.
+    m_shapeStale = true;
+    afterFirstFrame(this, [this] { ensureShape(); });
     if (m_onCreate)
         m_onCreate();
 }
@@ -85,6 +89,12 @@ void TForm::Close()
 
 void TForm::setFormVisible(bool visible)
 {
+    if (visible && !isVisible()) {
+        // X11 maps a new window in front: the stay-on-top ones go in front
+        // of it before it is mapped, not a frame later.
+        create();
+        keepTopmostAbove();
+    }
     setVisible(visible);
     if (!visible)
         return;
@@ -105,8 +115,10 @@ void TForm::keepTopmostAbove()
 
 void TForm::setVisible(bool visible)
 {
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         placeOnFirstShowing();
+        ensureShape();
+    }
     QWidget::setVisible(visible);
 }
 
@@ -201,8 +213,29 @@ QImage TForm::surface() const
     return image;
 }
 
+QRegion TForm::shape() const
+{
+    const_cast<TForm *>(this)->ensureShape();
+    return m_shape;
+}
+
+void TForm::updateShape()
+{
+    if (isVisible())
+        refreshShape();
+    else
+        m_shapeStale = true;
+}
+
+void TForm::ensureShape()
+{
+    if (m_shapeStale)
+        refreshShape();
+}
+
 void TForm::refreshShape()
 {
+    m_shapeStale = false;
     if (!m_transparentColor)
         return;
     QRegion region = regionOutsideKey(surface(), *m_transparentColor);

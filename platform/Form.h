@@ -67,7 +67,7 @@ public:
 
     // What the window's own surface shows, before the colour key cuts it.
     QImage surface() const;
-    QRegion shape() const { return m_shape; }
+    QRegion shape() const;
     void refreshShape();
 
     // The hover state is compared with the control under the pointer, as
@@ -92,6 +92,9 @@ protected:
 private:
     void setVisible(bool visible) override;
     void placeOnFirstShowing();
+    // A hidden window's shape is made when it is shown or asked for.
+    void updateShape();
+    void ensureShape();
     void keepTopmostAbove();
     void applyOpacity();
     void paintSurface(QPainter &painter) const;
@@ -114,6 +117,7 @@ private:
     bool m_visibleAtCreation = false;
     QPoint m_clientOrigin;
     QRegion m_shape;
+    bool m_shapeStale = false;
     QTimer m_shapeTimer;
     QTimer m_hintTimer;
     std::function<void()> m_onCreate;

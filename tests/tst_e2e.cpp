@@ -1,11 +1,11 @@
 // The real program under Xvfb, seen the way a person sees it: which windows
 // are mapped, where, how opaque, what shape, and where clicks lead.
+#include "XStack.h"
 #include "XTools.h"
 
 #include <QImage>
 #include <QTemporaryDir>
-
-
+#include <memory>
 
 class TestEndToEnd : public QObject {
     Q_OBJECT
@@ -15,10 +15,14 @@ private Q_SLOTS:
     void handsetShapeOnScreen();
     void homeScreenAndBack();
     void exitIconEndsProgram();
+    void splashStaysInFrontWithGlRenderer();
     void cleanupTestCase();
 
 private:
+    void splashInFrontUntilItGoes(const StackWatch &stack);
+
     QProcess m_program;
+    std::unique_ptr<StackWatch> m_stack;
     QTemporaryDir m_home;
     QSize m_root;
 };
@@ -34,8 +38,22 @@ void TestEndToEnd::initTestCase()
     env.insert(QStringLiteral("HOME"), m_home.path());
     m_program.setProcessEnvironment(env);
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_stack = std::make_unique<StackWatch>(Splash, Device);
+    QVERIFY(m_stack->ready());
     m_program.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY(m_program.waitForStarted());
+}
+
+// The splash comes first and stays in front of the device window in every
+// frame; the device window is made once, not anew when the engine starts.
+void TestEndToEnd::splashInFrontUntilItGoes(const StackWatch &stack)
+{
+    QVERIFY(eventually([&] { return stack.events().contains("unmap " + Splash); }, 60000));
+    const QStringList events = stack.events();
+    QCOMPARE(events.mid(0, 2), (QStringList{"map " + Splash, "map " + Device}));
+    QCOMPARE(events.count("map " + Splash), 1);
+    QVERIFY2(stack.faults().isEmpty(), qPrintable(stack.faults().join("; ")));
+    QCOMPARE(stack.windowsNamed(Device), 1);
 }
 
 void TestEndToEnd::splashThenDeviceFadesIn()
@@ -62,6 +80,7 @@ void TestEndToEnd::splashThenDeviceFadesIn()
     QCOMPARE(device.geometry.topLeft(), QPoint((m_root.width() - 770) / 2, (m_root.height() - 386) / 2));
     // Cut to the handset and its zoom buttons.
     QCOMPARE(device.shape, QStringLiteral("756x374+14+6"));
+    splashInFrontUntilItGoes(*m_stack);
 }
 
 void TestEndToEnd::handsetShapeOnScreen()
@@ -112,6 +131,24 @@ void TestEndToEnd::exitIconEndsProgram()
     QVERIFY(m_program.waitForFinished(30000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
+}
+
+void TestEndToEnd::splashStaysInFrontWithGlRenderer()
+{
+    // Where GL is not software the web view draws through GL, and its window
+    // with it; a renderer the user chooses is kept.
+    StackWatch stack(Splash, Device);
+    QVERIFY(stack.ready());
+    QProcess program;
+    auto env = m_program.processEnvironment();
+    env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    splashInFrontUntilItGoes(stack);
+    program.kill();
+    program.waitForFinished();
 }
 
 void TestEndToEnd::cleanupTestCase()

@@ -1,5 +1,7 @@
-// Logic that needs no window: fades, zoom, clocks, centring, wheel, titles.
+// Logic that needs no window: fades, zoom, clocks, centring, wheel, titles,
+// the engine's set-up.
 #include "TestMain.h"
+#include "app/EngineSetup.h"
 #include "app/Fades.h"
 #include "browser/AddressPolicy.h"
 #include "browser/NoticePage.h"
@@ -50,6 +52,10 @@ private Q_SLOTS:
     void localPageRequests();
     void noticesQuoteTextAsText();
     void noticeAddressesKeepWhatWasTyped();
+    void softwareGl_data();
+    void softwareGl();
+    void engineFlagsMerge_data();
+    void engineFlagsMerge();
 };
 
 void TestLogic::fadeSteps_data()
@@ -460,6 +466,71 @@ void TestLogic::noticeAddressesKeepWhatWasTyped()
     for (int i = 0; i < NoticeAddresses::Kept; ++i)
         notices.add(QString::number(i));
     QCOMPARE(notices.typed(first), std::optional<QString>(QString()));
+}
+
+void TestLogic::softwareGl_data()
+{
+    QTest::addColumn<QByteArray>("libglAlwaysSoftware");
+    QTest::addColumn<QByteArray>("galliumDriver");
+    QTest::addColumn<bool>("x11");
+    QTest::addColumn<bool>("localDisplay");
+    QTest::addColumn<bool>("directRendering");
+    QTest::addColumn<bool>("software");
+    QTest::newRow("desktop with DRI") << QByteArray() << QByteArray() << true << true << true << false;
+    QTest::newRow("Xvfb, VNC: no DRI") << QByteArray() << QByteArray() << true << true << false << true;
+    QTest::newRow("ssh forwarding") << QByteArray() << QByteArray() << true << false << true << true;
+    QTest::newRow("Mesa told: 1") << QByteArray("1") << QByteArray() << true << true << true << true;
+    QTest::newRow("Mesa told: true") << QByteArray("true") << QByteArray() << true << true << true << true;
+    QTest::newRow("Mesa told: 0") << QByteArray("0") << QByteArray() << true << true << true << false;
+    QTest::newRow("llvmpipe asked for") << QByteArray() << QByteArray("llvmpipe") << true << true << true << true;
+    QTest::newRow("softpipe asked for") << QByteArray() << QByteArray("SoftPipe") << true << true << true << true;
+    QTest::newRow("hardware driver asked for") << QByteArray() << QByteArray("iris") << true << true << true << false;
+    QTest::newRow("Wayland") << QByteArray() << QByteArray() << false << true << false << false;
+    QTest::newRow("Wayland, Mesa told") << QByteArray("1") << QByteArray() << false << true << false << true;
+}
+
+void TestLogic::softwareGl()
+{
+    GlHints hints;
+    QFETCH(QByteArray, libglAlwaysSoftware);
+    QFETCH(QByteArray, galliumDriver);
+    QFETCH(bool, x11);
+    QFETCH(bool, localDisplay);
+    QFETCH(bool, directRendering);
+    hints.libglAlwaysSoftware = libglAlwaysSoftware;
+    hints.galliumDriver = galliumDriver;
+    hints.x11 = x11;
+    hints.localDisplay = localDisplay;
+    hints.directRendering = directRendering;
+    QTEST(::softwareGl(hints), "software");
+}
+
+void TestLogic::engineFlagsMerge_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArrayList>("ours");
+    QTest::addColumn<QByteArray>("merged");
+    const QByteArrayList zygote{"--no-unsandboxed-zygote"};
+    QTest::newRow("user set none") << QByteArray() << zygote << QByteArray("--no-unsandboxed-zygote");
+    QTest::newRow("only spaces") << QByteArray("  ") << zygote << QByteArray("--no-unsandboxed-zygote");
+    QTest::newRow("user's kept after ours") << QByteArray(" --enable-logging   --v=1 ") << zygote
+                                          << QByteArray("--no-unsandboxed-zygote --enable-logging --v=1");
+    QTest::newRow("user set ours") << QByteArray("--no-unsandboxed-zygote") << zygote
+                                   << QByteArray("--no-unsandboxed-zygote");
+    QTest::newRow("user set ours, one dash") << QByteArray("-no-unsandboxed-zygote --v=1") << zygote
+                                             << QByteArray("-no-unsandboxed-zygote --v=1");
+    QTest::newRow("user's value wins") << QByteArray("--renderer-process-limit=3")
+                                       << QByteArrayList{"--renderer-process-limit=1", "--no-unsandboxed-zygote"}
+                                       << QByteArray("--no-unsandboxed-zygote --renderer-process-limit=3");
+    QTest::newRow("a longer name is another switch") << QByteArray("--no-unsandboxed-zygote-x") << zygote
+                                                     << QByteArray("--no-unsandboxed-zygote --no-unsandboxed-zygote-x");
+}
+
+void TestLogic::engineFlagsMerge()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArrayList, ours);
+    QTEST(mergedEngineFlags(user, ours), "merged");
 }
 
 CORVANE_TEST_MAIN(TestLogic)

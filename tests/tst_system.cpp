@@ -325,6 +325,12 @@ void TestSystem::sandboxGuardsPagesForOtherUsers()
         return sandboxed;
     }, 30000));
     QVERIFY2(sandboxed, qPrintable(seen));
+    // Only the sandboxed zygote: the unsandboxed one would be a process and some MiB more.
+    for (int pid : processTree(int(program.processId()))) {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        f.open(QIODevice::ReadOnly);
+        QVERIFY2(!f.readAll().contains("--no-zygote-sandbox"), qPrintable(QString::number(pid)));
+    }
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();

@@ -1,0 +1,102 @@
+#include "app/EngineSetup.h"
+
+#include <QQuickWindow>
+#include <QtGlobal>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+bool hasExtensions(xcb_connection_t *connection, std::initializer_list<const char *> names)
+{
+    std::vector<xcb_query_extension_cookie_t> cookies;
+    for (const char *name : names)
+        cookies.push_back(xcb_query_extension(connection, uint16_t(std::strlen(name)), name));
+    bool any = false;
+    for (auto cookie : cookies) {
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(connection, cookie, nullptr);
+        any = any || (reply && reply->present);
+        std::free(reply);
+    }
+    return any;
+}
+
+bool isSet(const QByteArray &value)
+{
+    return !value.isEmpty() && value != "0" && value.toLower() != "false";
+}
+
+QByteArray switchName(const QByteArray &flag)
+{
+    const qsizetype equals = flag.indexOf('=');
+    QByteArray name = equals < 0 ? flag : flag.left(equals);
+    while (name.startsWith('-'))
+        name.remove(0, 1);
+    return name;
+}
+} // namespace
+
+GlHints readGlHints()
+{
+    GlHints hints;
+    hints.libglAlwaysSoftware = qgetenv("LIBGL_ALWAYS_SOFTWARE");
+    hints.galliumDriver = qgetenv("GALLIUM_DRIVER");
+    hints.x11 = qgetenv("QT_QPA_PLATFORM").startsWith("xcb");
+    if (!hints.x11)
+        return hints;
+    const QByteArray display = qgetenv("DISPLAY");
+    const QByteArray host = display.left(display.lastIndexOf(':'));
+    // "host:0" and "localhost:10" (ssh) go over TCP: no direct rendering.
+    hints.localDisplay = host.isEmpty() || host == "unix" || host.startsWith('/');
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(connection))
+        hints.directRendering = hasExtensions(connection, {"DRI3", "DRI2", "NV-GLX"});
+    xcb_disconnect(connection);
+    return hints;
+}
+
+bool softwareGl(const GlHints &hints)
+{
+    if (isSet(hints.libglAlwaysSoftware))
+        return true;
+    const QByteArray driver = hints.galliumDriver.toLower();
+    if (driver == "llvmpipe" || driver == "softpipe" || driver == "swr")
+        return true;
+    // Other platforms (Wayland) render directly as a rule.
+    if (!hints.x11)
+        return false;
+    return !hints.localDisplay || !hints.directRendering;
+}
+
+QByteArrayList ourEngineFlags()
+{
+    // The zygote that would run unsandboxed is one process and 6-9 MiB more;
+    // the renderers stay sandboxed without it.
+    return {"--no-unsandboxed-zygote"};
+}
+
+QByteArray mergedEngineFlags(const QByteArray &user, const QByteArrayList &ours)
+{
+    const QByteArray simplified = user.simplified();
+    const QByteArrayList given = simplified.isEmpty() ? QByteArrayList() : simplified.split(' ');
+    QByteArrayList merged;
+    for (const QByteArray &flag : ours) {
+        const bool set = std::any_of(given.begin(), given.end(),
+                                     [&](const QByteArray &g) { return switchName(g) == switchName(flag); });
+        if (!set)
+            merged << flag;
+    }
+    merged += given;
+    return merged.join(' ');
+}
+
+void prepareEngine()
+{
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", mergedEngineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), ourEngineFlags()));
+    const bool userChose = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
+    // On a software GL the web view's GL compositing costs memory and CPU for nothing.
+    if (!userChose && softwareGl(readGlHints()))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+}

@@ -1,0 +1,150 @@
+#pragma once
+// Memory of a process tree as PSS would give it if no other program mapped
+// the same pages: every resident page of the tree counted once. Other
+// programs' copies of the same libraries (another engine, another Chromium)
+// shift the plain PSS of the tree; this figure stays. Needs root for the page
+// frame numbers (/proc/PID/pagemap, /proc/kpagecount).
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace TreeMemory {
+
+inline std::map<int, std::vector<int>> childrenByParent()
+{
+    std::map<int, std::vector<int>> children;
+    DIR *proc = opendir("/proc");
+    while (dirent *entry = readdir(proc)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state;
+        int parent = 0;
+        rest >> state >> parent;
+        children[parent].push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+inline void collect(int pid, const std::map<int, std::vector<int>> &children, std::vector<int> &out)
+{
+    out.push_back(pid);
+    if (auto it = children.find(pid); it != children.end())
+        for (int child : it->second)
+            collect(child, children, out);
+}
+
+inline bool isEngine(int pid)
+{
+    const std::string base = "/proc/" + std::to_string(pid);
+    char exe[4096] = {};
+    if (readlink((base + "/exe").c_str(), exe, sizeof exe - 1) > 0) {
+        const std::string path = exe;
+        if (path.find("QtWebEngineProcess") != std::string::npos || path.find("/chromium/") != std::string::npos)
+            return true;
+    }
+    std::ifstream maps(base + "/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        if (line.find("libQt6WebEngineCore") != std::string::npos)
+            return true;
+    return false;
+}
+
+inline int foreignEngines(const std::map<int, std::vector<int>> &children, const std::vector<int> &tree)
+{
+    int count = 0;
+    for (const auto &[parent, kids] : children)
+        for (int pid : kids)
+            if (std::find(tree.begin(), tree.end(), pid) == tree.end() && isEngine(pid))
+                ++count;
+    return count;
+}
+
+inline uint64_t read64(int fd, uint64_t index)
+{
+    uint64_t value = 0;
+    if (pread(fd, &value, sizeof value, off_t(index * sizeof value)) != sizeof value)
+        return 0;
+    return value;
+}
+
+struct Figures {
+    size_t processes = 0;
+    uint64_t ownKiB = 0;       // every resident page of the tree once
+    uint64_t pssKiB = 0;       // plain PSS: pages shared with other programs split with them
+    uint64_t sharedKiB = 0;    // pages that processes outside the tree map too
+    int foreignEngines = 0;    // web engine processes outside the tree
+    bool valid = false;
+};
+
+inline Figures measure(int root)
+{
+    Figures figures;
+    const auto children = childrenByParent();
+    std::vector<int> tree;
+    collect(root, children, tree);
+    figures.processes = tree.size();
+    const long page = sysconf(_SC_PAGESIZE);
+    std::map<uint64_t, unsigned> mappings; // frame -> mappings of it in the tree
+    for (int pid : tree) {
+        const std::string base = "/proc/" + std::to_string(pid);
+        const int pagemap = open((base + "/pagemap").c_str(), O_RDONLY);
+        std::ifstream maps(base + "/maps");
+        std::string line;
+        while (pagemap >= 0 && std::getline(maps, line)) {
+            uint64_t from = 0, to = 0;
+            if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 || line.find("[vsyscall]") != std::string::npos)
+                continue;
+            std::vector<uint64_t> entries((to - from) / page);
+            if (pread(pagemap, entries.data(), entries.size() * 8, off_t(from / page * 8)) != ssize_t(entries.size() * 8))
+                continue;
+            for (uint64_t e : entries)
+                if (e >> 63) { // present
+                    const uint64_t frame = e & ((uint64_t(1) << 55) - 1);
+                    if (frame)
+                        ++mappings[frame];
+                }
+        }
+        if (pagemap >= 0)
+            close(pagemap);
+    }
+    const int counts = open("/proc/kpagecount", O_RDONLY);
+    if (counts < 0 || mappings.empty())
+        return figures;
+    double pss = 0;
+    uint64_t shared = 0;
+    for (const auto &[frame, inTree] : mappings) {
+        const uint64_t all = read64(counts, frame);
+        pss += all ? double(inTree) / double(std::max(all, uint64_t(inTree))) : 1.0;
+        if (all > inTree)
+            ++shared;
+    }
+    close(counts);
+    const uint64_t kib = page / 1024;
+    figures.ownKiB = mappings.size() * kib;
+    figures.pssKiB = uint64_t(pss * kib);
+    figures.sharedKiB = shared * kib;
+    figures.foreignEngines = foreignEngines(children, tree);
+    figures.valid = true;
+    return figures;
+}
+} // namespace TreeMemory

@@ -1,0 +1,20 @@
+// Floor of the start-up figure: a program that links the web engine, as ours
+// does, and maps a plain window of the splash's size.
+#include <QApplication>
+#include <QWebEngineView>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    // What the engine's view needs before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    window.setWindowTitle(QStringLiteral("floor window"));
+    window.resize(281, 169);
+    window.show();
+    // Referenced, never run: the engine's library must be loaded as ours is.
+    if (argc > 99)
+        QWebEngineView view;
+    return app.exec();
+}

@@ -1,0 +1,74 @@
+#include "platform/FirstFrame.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <memory>
+#include <vector>
+
+namespace {
+struct Pending {
+    QPointer<QObject> context;
+    std::function<void()> action;
+    bool done = false;
+};
+
+void runOnce(const std::shared_ptr<Pending> &pending)
+{
+    if (pending->done)
+        return;
+    pending->done = true;
+    pending->action();
+}
+
+void post(const std::shared_ptr<Pending> &pending, int delayMs)
+{
+    if (pending->context)
+        QTimer::singleShot(delayMs, pending->context, [pending] { runOnce(pending); });
+}
+
+class Watch : public QObject {
+public:
+    static Watch &instance()
+    {
+        static Watch *watch = new Watch(qApp);
+        return *watch;
+    }
+    void add(std::shared_ptr<Pending> pending)
+    {
+        if (m_seen) {
+            post(pending, 0);
+            return;
+        }
+        post(pending, FirstFrame::FallbackMs);
+        m_pending.push_back(std::move(pending));
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Widgets paint while their window's expose event is handled; what is
+        // posted now comes after that.
+        if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow *>(watched)->isExposed()) {
+            m_seen = true;
+            qApp->removeEventFilter(this);
+            for (const auto &pending : m_pending)
+                post(pending, 0);
+            m_pending.clear();
+        }
+        return false;
+    }
+
+private:
+    explicit Watch(QObject *parent) : QObject(parent) { qApp->installEventFilter(this); }
+    bool m_seen = false;
+    std::vector<std::shared_ptr<Pending>> m_pending;
+};
+} // namespace
+
+void afterFirstFrame(QObject *context, std::function<void()> action)
+{
+    Watch::instance().add(std::make_shared<Pending>(Pending{context, std::move(action)}));
+}
