@@ -27,7 +27,9 @@ public:
     QString LocationURL() const override { return {}; }
     QString documentTitle() override { return {}; }
     void setBodyStyle(const QString &, const QVariant &) override {}
+    QString styleBodyAndReadTitle(const QList<BodyStyle> &) override { return {}; }
     void scrollBy(int, int) override {}
+    void setEarlyZoom(double) override {}
 };
 
 double median(std::vector<double> v)
