@@ -6,6 +6,7 @@
 //
 //   bench_server [seconds [rounds]]         runs every attack, prints one line each
 //   bench_server attack MODE PORT SECONDS   the attacker (started by the above)
+#include "app/CreateForms.h"
 #include "app/Startup.h"
 #include "browser/EngineBrowser.h"
 #include "browser/StartPage.h"
@@ -295,10 +296,7 @@ int main(int argc, char *argv[])
 
     const QString readme = startPageUrl();
     const quint16 port = QUrl(readme).port();
-    app.CreateForm(Form1);
-    app.CreateForm(Form3);
-    app.CreateForm(Form2);
-    app.CreateForm(Form4);
+    createForms(app);
     app.ShowMainForm();
     Form1->Timer1->Tick();
     for (int i = 0; i < 17; ++i)

@@ -2,6 +2,7 @@
 // process tree's memory (KiB, with other programs' shares taken out) after
 // the first 50 rounds and at the end.
 #include "TreeMemory.h"
+#include "app/CreateForms.h"
 #include "app/Startup.h"
 #include "browser/EngineBrowser.h"
 #include "forms/Corvane.h"
@@ -45,10 +46,7 @@ int main(int argc, char *argv[])
     });
     const quint16 port = server.listen(QHostAddress::LocalHost, 0);
     TForm1::startPage = [port] { return QStringLiteral("http://127.0.0.1:%1/start").arg(port); };
-    app.CreateForm(Form1);
-    app.CreateForm(Form3);
-    app.CreateForm(Form2);
-    app.CreateForm(Form4);
+    createForms(app);
     app.ShowMainForm();
     Form1->Timer1->Tick();
     tick(Form1->Timer2, 17);

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/CreateForms.h"
 #include "FakeBrowser.h"
 #include "browser/EngineBrowser.h"
 #include "forms/Corvane.h"
@@ -41,10 +42,7 @@ struct Program {
         app = std::make_unique<TApplication>(QStringLiteral("/usr/bin/corvane"));
         app->Initialize();
         app->setExceptionSink([this](const QString &title, const QString &text) { errors << title + ": " + text; });
-        app->CreateForm(Form1);
-        app->CreateForm(Form3);
-        app->CreateForm(Form2);
-        app->CreateForm(Form4);
+        createForms(*app);
         app->ShowMainForm();
         if (browser)
             browser->failOn.clear();

@@ -1,0 +1,8 @@
+#pragma once
+
+class TApplication;
+
+// The four windows in the order the program makes them: the device window
+// first (it becomes the main window), then the splash, the home screen and
+// the About box.
+void createForms(TApplication &application);
