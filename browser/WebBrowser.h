@@ -2,11 +2,23 @@
 #include <QString>
 #include <QVariant>
 #include <QWidget>
+#include <functional>
 
 // One body style write of the document-complete styling.
 struct BodyStyle {
     QString property;
     QVariant value;
+};
+
+// The declared data of the simulated screen: its place and the handler each
+// of its events calls.
+struct WebBrowserDescription {
+    QString name;
+    QRect bounds;
+    std::function<void(int command, bool enable)> onCommandStateChange;
+    std::function<void()> onNavigateComplete2;
+    std::function<void()> onDocumentComplete;
+    std::function<void(int progress, int progressMax)> onProgressChange;
 };
 
 // The simulated screen: a web view and the page accesses the device window
@@ -18,6 +30,9 @@ public:
     enum Command { NavigateForward = 1, NavigateBack = 2 };
 
     using QWidget::QWidget;
+
+    // Places the screen and runs each event's handler through the guard.
+    void applyDescription(const WebBrowserDescription &description);
 
     virtual void Navigate(const QString &url) = 0;
     virtual void GoBack() = 0;

@@ -149,12 +149,3 @@ void TForm1::FormMouseWheelUp()
 {
     WebBrowser1->scrollBy(0, -10);
 }
-
-void TForm1::mouseWheel(int delta)
-{
-    const int steps = m_wheel.add(delta);
-    for (int i = 0; i < steps; ++i)
-        fireHandler([this] { FormMouseWheelUp(); });
-    for (int i = 0; i > steps; --i)
-        fireHandler([this] { FormMouseWheelDown(); });
-}

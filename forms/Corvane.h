@@ -4,7 +4,6 @@
 #include "platform/Form.h"
 #include "platform/PopupMenu.h"
 #include "platform/Timer.h"
-#include "platform/Wheel.h"
 
 #include <functional>
 
@@ -52,12 +51,8 @@ public:
     void FormMouseWheelDown();
     void FormMouseWheelUp();
 
-protected:
-    void mouseWheel(int delta) override;
-
 private:
     void loadDescription();
-    WheelAccumulator m_wheel;
 };
 
 extern TForm1 *Form1;

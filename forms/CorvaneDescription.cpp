@@ -2,7 +2,6 @@
 #include "browser/WebBrowser.h"
 #include "forms/Corvane.h"
 #include "forms/Palette.h"
-#include "platform/Application.h"
 
 #include <limits>
 
@@ -17,6 +16,8 @@ void TForm1::loadDescription()
         .stayOnTop = false,
         .position = TPosition::ScreenCenter,
         .onCreate = [this] { FormCreate(); },
+        .onMouseWheelUp = [this] { FormMouseWheelUp(); },
+        .onMouseWheelDown = [this] { FormMouseWheelDown(); },
     });
 
     PopupMenu1 = new TPopupMenu(this, QStringLiteral("PopupMenu1"), {
@@ -67,18 +68,11 @@ void TForm1::loadDescription()
         .hint = QStringLiteral("Enter Url"),
         .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit1KeyDown(key, shift); }});
     WebBrowser1 = browserFactory(this);
-    WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
-    WebBrowser1->setGeometry(130, 112, 484, 200);
-    connect(WebBrowser1, &TWebBrowser::CommandStateChange, this, [this](int command, bool enable) {
-        fireHandler([=, this] { WebBrowser1CommandStateChange(command, enable); });
-    });
-    connect(WebBrowser1, &TWebBrowser::NavigateComplete2, this,
-            [this] { fireHandler([this] { WebBrowser1NavigateComplete2(); }); });
-    connect(WebBrowser1, &TWebBrowser::DocumentComplete, this,
-            [this] { fireHandler([this] { WebBrowser1DocumentComplete(); }); });
-    connect(WebBrowser1, &TWebBrowser::ProgressChange, this, [this](int progress, int progressMax) {
-        fireHandler([=, this] { WebBrowser1ProgressChange(progress, progressMax); });
-    });
+    WebBrowser1->applyDescription({.name = QStringLiteral("WebBrowser1"), .bounds = {130, 112, 484, 200},
+        .onCommandStateChange = [this](int command, bool enable) { WebBrowser1CommandStateChange(command, enable); },
+        .onNavigateComplete2 = [this] { WebBrowser1NavigateComplete2(); },
+        .onDocumentComplete = [this] { WebBrowser1DocumentComplete(); },
+        .onProgressChange = [this](int progress, int progressMax) { WebBrowser1ProgressChange(progress, progressMax); }});
     setTabOrderList({Edit2, Edit1, WebBrowser1});
 
     Timer1 = new TTimer(this, {.interval = 5000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});

@@ -48,6 +48,8 @@ void TForm::applyDescription(const FormDescription &d)
     m_onCreate = d.onCreate;
     m_onShow = d.onShow;
     m_onHide = d.onHide;
+    m_onMouseWheelUp = d.onMouseWheelUp;
+    m_onMouseWheelDown = d.onMouseWheelDown;
     m_alphaBlend = d.alphaBlend;
     m_alphaBlendValue = d.alphaBlendValue;
     applyOpacity();
@@ -351,13 +353,13 @@ void TForm::showHint()
     QToolTip::showText(QCursor::pos(), m_hovered->Hint(), this, area, HintShown);
 }
 
-void TForm::mouseWheel(int)
-{
-}
-
 void TForm::wheelEvent(QWheelEvent *event)
 {
-    mouseWheel(event->angleDelta().y());
+    const int steps = m_wheel.add(event->angleDelta().y());
+    for (int i = 0; i < steps; ++i)
+        fireHandler(m_onMouseWheelUp);
+    for (int i = 0; i > steps; --i)
+        fireHandler(m_onMouseWheelDown);
     event->ignore();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Placement.h"
+#include "platform/Wheel.h"
 
 #include <QColor>
 #include <QImage>
@@ -27,6 +28,9 @@ struct FormDescription {
     std::function<void()> onCreate;
     std::function<void()> onShow;
     std::function<void()> onHide;
+    // Once per full notch of the wheel (Wheel.h), away from or towards the user.
+    std::function<void()> onMouseWheelUp;
+    std::function<void()> onMouseWheelDown;
 };
 
 // A borderless top-level window that paints its own controls, cuts out its
@@ -75,8 +79,6 @@ public:
     void checkPointer();
 
 protected:
-    virtual void mouseWheel(int delta);
-
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -123,4 +125,7 @@ private:
     std::function<void()> m_onCreate;
     std::function<void()> m_onShow;
     std::function<void()> m_onHide;
+    std::function<void()> m_onMouseWheelUp;
+    std::function<void()> m_onMouseWheelDown;
+    WheelAccumulator m_wheel;
 };
