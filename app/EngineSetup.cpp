@@ -36,7 +36,6 @@ QByteArray switchName(const QByteArray &flag)
         name.remove(0, 1);
     return name;
 }
-} // namespace
 
 GlHints readGlHints()
 {
@@ -57,6 +56,14 @@ GlHints readGlHints()
     return hints;
 }
 
+QByteArrayList ourEngineFlags()
+{
+    // The zygote that would run unsandboxed is one process and 6-9 MiB more;
+    // the renderers stay sandboxed without it.
+    return {"--no-unsandboxed-zygote"};
+}
+} // namespace
+
 bool softwareGl(const GlHints &hints)
 {
     if (isSet(hints.libglAlwaysSoftware))
@@ -68,13 +75,6 @@ bool softwareGl(const GlHints &hints)
     if (!hints.x11)
         return false;
     return !hints.localDisplay || !hints.directRendering;
-}
-
-QByteArrayList ourEngineFlags()
-{
-    // The zygote that would run unsandboxed is one process and 6-9 MiB more;
-    // the renderers stay sandboxed without it.
-    return {"--no-unsandboxed-zygote"};
 }
 
 QByteArray mergedEngineFlags(const QByteArray &user, const QByteArrayList &ours)

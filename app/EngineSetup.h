@@ -12,13 +12,11 @@ struct GlHints {
     bool localDisplay = true;       // through a local socket: direct rendering is possible
     bool directRendering = false;   // the X server offers DRI3, DRI2 or NVIDIA's GLX
 };
-GlHints readGlHints();
 bool softwareGl(const GlHints &hints);
 
 // The engine's arguments: ours that the user's QTWEBENGINE_CHROMIUM_FLAGS do
 // not already set, then the user's, unchanged.
 QByteArray mergedEngineFlags(const QByteArray &user, const QByteArrayList &ours);
-QByteArrayList ourEngineFlags();
 
 // Sets the engine's arguments and, where GL is software, Qt Quick's software
 // renderer for the web view, unless the user chose a renderer.

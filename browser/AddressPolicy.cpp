@@ -78,6 +78,12 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
     return a.scheme() == b.scheme() && a.host() == b.host() && a.port() == b.port();
 }
 
+// The engine's debug addresses that crash, hang or kill a process, or upset
+// its memory or graphics, in any spelling the engine reads the same way.
+bool isDebugAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("chrome") && debugHosts().contains(chromeHost(url));
+}
 } // namespace
 
 bool isExternal(const QUrl &url)
@@ -86,11 +92,6 @@ bool isExternal(const QUrl &url)
     if (scheme.isEmpty() || engineSchemes().contains(scheme))
         return false;
     return QWebEngineUrlScheme::schemeByName(scheme.toUtf8()).name().isEmpty();
-}
-
-bool isDebugAddress(const QUrl &url)
-{
-    return url.scheme() == QLatin1String("chrome") && debugHosts().contains(chromeHost(url));
 }
 
 TypedAddress typed(const QString &text)

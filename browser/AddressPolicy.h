@@ -30,9 +30,6 @@ NewWindow newWindow(const QUrl &target, const QUrl &opener);
 
 // Schemes the engine does not load itself but hands to the desktop.
 bool isExternal(const QUrl &url);
-// The engine's debug addresses that crash, hang or kill a process, or upset
-// its memory or graphics, in any spelling the engine reads the same way.
-bool isDebugAddress(const QUrl &url);
 // A local file's page reaches only local content, never the network.
 bool mayRequest(const QUrl &initiator, const QUrl &target);
 

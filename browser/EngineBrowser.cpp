@@ -36,8 +36,8 @@ bool viewDrawsThroughGl()
     return QQuickWindow::sceneGraphBackend() != software && qgetenv("QT_QUICK_BACKEND") != software
         && qgetenv("QMLSCENE_DEVICE") != software;
 }
-} // namespace
 
+// The one profile of the process: off the record, so nothing reaches the disk.
 QWebEngineProfile *offTheRecordProfile()
 {
     static QWebEngineProfile *profile = [] {
@@ -52,6 +52,7 @@ QWebEngineProfile *offTheRecordProfile()
     }();
     return profile;
 }
+} // namespace
 
 TEngineBrowser::TEngineBrowser(QWidget *parent)
     : TWebBrowser(parent)
@@ -81,6 +82,10 @@ void TEngineBrowser::createEngine()
     m_page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     PageLimits::restrictPage(m_page);
 
+    // The engine reports a new address when a navigation commits: the page
+    // of that address is now the one shown, though still loading, which is
+    // navigate-complete. A jump within the page (a fragment, the history
+    // API) changes the address without a load and counts the same.
     connect(m_page, &QWebEnginePage::urlChanged, this, [this] {
         reportCommandStates();
         Q_EMIT NavigateComplete2();
@@ -108,12 +113,15 @@ void TEngineBrowser::createEngine()
     for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
         connect(m_page->action(action), &QAction::changed, this, &TEngineBrowser::reportCommandStates);
     // A page whose renderer died leaves a blank screen: say so, at its address.
+    // The engine reports the death while it is still taking the dead
+    // renderer's frame apart, and a load started inside that report can bring
+    // the whole engine down; the notice loads on the next turn of the loop.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
                 if (status == QWebEnginePage::NormalTerminationStatus)
                     return;
                 const QUrl address = m_page->url();
-                QTimer::singleShot(0, this, [this, address] { m_page->setHtml(stoppedPage(), address); });
+                QTimer::singleShot(0, this, [this, address] { m_page->setHtml(NoticePage::stopped(), address); });
             });
     // The handset has one screen: a new window opens in it, with only what
     // the page could have loaded there itself.
@@ -141,11 +149,6 @@ QWebEnginePage *TEngineBrowser::page() const
 {
     const_cast<TEngineBrowser *>(this)->createEngine();
     return m_page;
-}
-
-QString TEngineBrowser::stoppedPage()
-{
-    return NoticePage::stopped();
 }
 
 TEngineBrowser::~TEngineBrowser()
@@ -226,7 +229,9 @@ std::optional<QVariant> TEngineBrowser::runOnce(const QString &script, int timeo
         wait->loop.quit();
     });
     if (!wait->result) {
-        // Timers and page events go on meanwhile; a hung or dead page must not hold the handler.
+        // The wait runs the event loop with user input, not only timers and
+        // page events: a page that never answers would otherwise freeze every
+        // window for the whole timeout, and the user could not leave it.
         QTimer timeout;
         timeout.setSingleShot(true);
         connect(&timeout, &QTimer::timeout, &wait->loop, &QEventLoop::quit);

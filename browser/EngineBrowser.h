@@ -7,11 +7,7 @@
 
 class ExternalLinks;
 class QWebEnginePage;
-class QWebEngineProfile;
 class QWebEngineView;
-
-// The one profile of the process: off the record, so nothing reaches the disk.
-QWebEngineProfile *offTheRecordProfile();
 
 // The simulated screen on QtWebEngine.
 class TEngineBrowser : public TWebBrowser {
@@ -35,17 +31,15 @@ public:
     QWebEngineView *view() const;
     QWebEnginePage *page() const;
 
-    // What the screen shows when a page's renderer died.
-    static QString stoppedPage();
-
-    // How long an access waits for a busy page before it fails.
-    static constexpr int AccessTimeout = 10000;
-    static constexpr int RetryInterval = 750;
-
 Q_SIGNALS:
     void errorPageShown();
 
 private:
+    // How long an access waits for a busy page before it fails, and how often
+    // one that may run twice is sent again meanwhile.
+    static constexpr int AccessTimeout = 10000;
+    static constexpr int RetryInterval = 750;
+
     enum class Repeat { Safe, Once };
     QVariant evaluate(const QString &script, Repeat repeat);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);

@@ -19,7 +19,6 @@ QString literal(const QVariant &value)
     const QByteArray json = QJsonDocument(QJsonArray{QJsonValue::fromVariant(value)}).toJson(QJsonDocument::Compact);
     return QString::fromUtf8(json.mid(1, json.size() - 2));
 }
-} // namespace
 
 QString wrapped(const QString &body)
 {
@@ -28,7 +27,6 @@ QString wrapped(const QString &body)
         .arg(body);
 }
 
-namespace {
 QString bodyStyleWrite(const QString &property, const QVariant &value)
 {
     return QStringLiteral("document.body.style[%1]=%2;").arg(literal(property), literal(value));

@@ -7,7 +7,6 @@
 // Page accesses as scripts. Each is wrapped so that a thrown error comes back
 // as a value: {ok: true, value} or {ok: false, message}.
 namespace PageScript {
-QString wrapped(const QString &body);
 QString setBodyStyle(const QString &property, const QVariant &value);
 // Each write goes to the body afresh; the first that throws ends the script.
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles);

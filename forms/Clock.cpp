@@ -12,6 +12,7 @@ QString clockText(const QTime &time, QChar separator, const QString &am, const Q
         .arg(time.hour() < 12 ? am : pm);
 }
 
+namespace {
 QChar timeSeparator(const QLocale &locale)
 {
     // The first character after the hours in the locale's short time format.
@@ -24,6 +25,7 @@ QChar timeSeparator(const QLocale &locale)
     }
     return QLatin1Char(':');
 }
+} // namespace
 
 QString deviceClockText(const QTime &time, const QLocale &locale)
 {

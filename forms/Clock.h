@@ -6,7 +6,6 @@
 // Status-bar clocks: a space, the 12-hour hour as two digits, the locale's
 // time separator, two-digit minutes, a space and a morning/afternoon marker.
 QString clockText(const QTime &time, QChar separator, const QString &am, const QString &pm);
-QChar timeSeparator(const QLocale &locale);
 
 // Device window: the literal letters "AM" and "PM".
 QString deviceClockText(const QTime &time, const QLocale &locale);

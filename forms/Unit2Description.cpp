@@ -35,5 +35,8 @@ void TForm2::loadDescription()
 
     Timer1 = new TTimer(this, {.interval = 1000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});
     Timer2 = new TTimer(this, {.interval = 10, .enabled = false, .onTimer = [this] { Timer2Timer(); }});
+    // Enabled here, the fade-in runs once right after creation, while the
+    // window is hidden: from 255 it takes 256 ticks to come round to 255, and
+    // it leaves alpha blending on, so the first showing starts transparent.
     Timer3 = new TTimer(this, {.interval = 10, .enabled = true, .onTimer = [this] { Timer3Timer(); }});
 }

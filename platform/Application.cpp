@@ -1,6 +1,7 @@
 #include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Form.h"
+#include "platform/Hints.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -42,14 +43,14 @@ TApplication::~TApplication()
 }
 
 namespace {
-// Hints show after the pointer rests 500 ms.
+// Qt's own tooltips (the inputs' hints) wait as long as the painted controls'.
 class HintTiming : public QProxyStyle {
 public:
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {
         if (hint == QStyle::SH_ToolTip_WakeUpDelay)
-            return 500;
+            return Hints::Pause;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

@@ -19,6 +19,7 @@ QFont fontFrom(const FontDescription &description)
     return font;
 }
 
+namespace {
 QImage loadPicture(const QString &path)
 {
     if (path.isEmpty())
@@ -27,6 +28,16 @@ QImage loadPicture(const QString &path)
         return QImage(path).convertToFormat(QImage::Format_RGB32);
     return renderPicture(path, QSvgRenderer(path).defaultSize());
 }
+
+QSize pictureSize(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1String(".svg")))
+        return QImageReader(path).size();
+    return QSvgRenderer(path).defaultSize();
+}
+} // namespace
 
 TGraphicControl::TGraphicControl(TForm *form, const ControlDescription &d)
     : QObject(form), m_form(form), m_bounds(d.left, d.top, d.width, d.height),
@@ -87,15 +98,6 @@ void TGraphicControl::released(Qt::MouseButton button, bool inside)
     m_clickArmed = false;
     if (click)
         fireHandler(m_onClick);
-}
-
-QSize pictureSize(const QString &path)
-{
-    if (path.isEmpty())
-        return {};
-    if (!path.endsWith(QLatin1String(".svg")))
-        return QImageReader(path).size();
-    return QSvgRenderer(path).defaultSize();
 }
 
 TImage::TImage(TForm *form, const ControlDescription &d)

@@ -45,8 +45,6 @@ struct ControlDescription {
 };
 
 QFont fontFrom(const FontDescription &description);
-QImage loadPicture(const QString &path);
-QSize pictureSize(const QString &path);
 
 // A control painted on its form's surface, with no window of its own.
 class TGraphicControl : public QObject {
@@ -122,9 +120,10 @@ public:
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
     void paint(QPainter &painter) const override;
-    static constexpr int MaxShownCharacters = 4096;
 
 private:
+    // A fixed-size label shows a few lines at most.
+    static constexpr int MaxShownCharacters = 4096;
     void adjustSize();
     int textFlags() const;
 

@@ -1,5 +1,6 @@
 #include "platform/Edit.h"
 #include "platform/Application.h"
+#include "platform/Hints.h"
 #include "platform/Keys.h"
 
 #include <QHelpEvent>
@@ -90,7 +91,7 @@ bool TEdit::event(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (!m_hint.isEmpty())
-            QToolTip::showText(help->globalPos(), m_hint, this, rect(), 2500);
+            QToolTip::showText(help->globalPos(), m_hint, this, rect(), Hints::Shown);
         return true;
     }
     return QLineEdit::event(event);

@@ -9,6 +9,9 @@
 #include <vector>
 
 namespace {
+// When no window is drawn at all (a test without one), the work still starts.
+constexpr int FallbackMs = 500;
+
 struct Pending {
     QPointer<QObject> context;
     std::function<void()> action;
@@ -42,7 +45,7 @@ public:
             post(pending, 0);
             return;
         }
-        post(pending, FirstFrame::FallbackMs);
+        post(pending, FallbackMs);
         m_pending.push_back(std::move(pending));
     }
 

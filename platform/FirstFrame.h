@@ -4,10 +4,6 @@
 
 // Runs an action once, from the event loop, right after the program's first
 // window has been exposed and drawn, so that slow start-up work waits until
-// the user sees something. Without such a window it runs after FallbackMs.
+// the user sees something. Without such a window it runs after half a second.
 // Nothing runs once the context object is gone.
 void afterFirstFrame(QObject *context, std::function<void()> action);
-
-namespace FirstFrame {
-constexpr int FallbackMs = 500;
-}

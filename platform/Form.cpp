@@ -2,6 +2,7 @@
 #include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/FirstFrame.h"
+#include "platform/Hints.h"
 #include "platform/PopupMenu.h"
 #include "platform/Shape.h"
 #include "platform/X11.h"
@@ -14,11 +15,6 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-namespace {
-constexpr int HintPause = 500;
-constexpr int HintShown = 2500;
-} // namespace
-
 TForm::TForm()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
@@ -28,7 +24,7 @@ TForm::TForm()
     m_shapeTimer.setInterval(0);
     connect(&m_shapeTimer, &QTimer::timeout, this, &TForm::updateShape);
     m_hintTimer.setSingleShot(true);
-    m_hintTimer.setInterval(HintPause);
+    m_hintTimer.setInterval(Hints::Pause);
     connect(&m_hintTimer, &QTimer::timeout, this, &TForm::showHint);
 }
 
@@ -350,7 +346,7 @@ void TForm::showHint()
     if (!m_hovered || m_hovered->Hint().isEmpty() || !isVisible())
         return;
     const QRect area = m_hovered->BoundsRect().translated(m_clientOrigin);
-    QToolTip::showText(QCursor::pos(), m_hovered->Hint(), this, area, HintShown);
+    QToolTip::showText(QCursor::pos(), m_hovered->Hint(), this, area, Hints::Shown);
 }
 
 void TForm::wheelEvent(QWheelEvent *event)

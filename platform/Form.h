@@ -60,9 +60,6 @@ public:
 
     // Painted controls, bottom to top.
     void addControl(TGraphicControl *control);
-    const std::vector<TGraphicControl *> &controls() const { return m_controls; }
-    // Topmost visible control at a client point.
-    TGraphicControl *controlAt(QPoint clientPoint, bool allowDisabled) const;
     void controlChanged(const QRect &clientRect);
 
     // Windowed controls in tab order; the first tab stop gets the focus on
@@ -72,11 +69,6 @@ public:
     // What the window's own surface shows, before the colour key cuts it.
     QImage surface() const;
     QRegion shape() const;
-    void refreshShape();
-
-    // The hover state is compared with the control under the pointer, as
-    // when the event queue runs empty.
-    void checkPointer();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -92,7 +84,17 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // Qt's show() and hide() still come through here, so every showing is
+    // placed and shaped; it is private so that the program's own code uses
+    // Show, Hide and setFormVisible, which also activate the window and keep
+    // the stay-on-top windows in front.
     void setVisible(bool visible) override;
+    // Topmost visible control at a client point.
+    TGraphicControl *controlAt(QPoint clientPoint, bool allowDisabled) const;
+    void refreshShape();
+    // The hover state is compared with the control under the pointer, as
+    // when the event queue runs empty.
+    void checkPointer();
     void placeOnFirstShowing();
     // A hidden window's shape is made when it is shown or asked for.
     void updateShape();

@@ -18,7 +18,6 @@ public:
 
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
-    int Interval() const { return m_timer.interval(); }
 
     // Delivers one tick now, as the running timer would; nothing while disabled.
     void Tick();

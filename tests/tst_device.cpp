@@ -415,7 +415,7 @@ void TestDevice::progressLineFollowsTheLoad()
     QVERIFY(callsAfterStart().isEmpty());
     // A thin line that covers no control, the page included.
     QCOMPARE(line->BoundsRect().height(), 3);
-    for (TGraphicControl *c : Form1->controls())
+    for (TGraphicControl *c : Form1->findChildren<TGraphicControl *>())
         if (c != line && c != Form1->Image1)
             QVERIFY2(!c->BoundsRect().intersects(line->BoundsRect()), qPrintable(c->objectName()));
     for (QWidget *w : {static_cast<QWidget *>(Form1->Edit1), static_cast<QWidget *>(Form1->Edit2),

@@ -1,0 +1,8 @@
+#pragma once
+
+// Tooltips show once the pointer has rested on a control this long, and stay
+// this long.
+namespace Hints {
+constexpr int Pause = 500;
+constexpr int Shown = 2500;
+} // namespace Hints
