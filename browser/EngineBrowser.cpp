@@ -1,6 +1,7 @@
 #include "browser/EngineBrowser.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
+#include "platform/Application.h"
 #include "platform/Exception.h"
 
 #include <QAction>
@@ -65,7 +66,7 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
     // A page whose renderer died leaves a blank screen: say so, at its address.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
+                if (status == QWebEnginePage::NormalTerminationStatus || m_page->endsForRequest())
                     return;
                 const QUrl address = m_page->url();
                 QTimer::singleShot(0, this, [this, address] { m_page->setHtml(stoppedPage(), address); });
@@ -94,17 +95,26 @@ TEngineBrowser::~TEngineBrowser()
 
 void TEngineBrowser::Navigate(const QString &url)
 {
-    m_page->load(QUrl::fromUserInput(url));
+    const QUrl address = QUrl::fromUserInput(url);
+    goElsewhere([this, address] { m_page->load(address); });
 }
 
 void TEngineBrowser::GoBack()
 {
-    m_page->triggerAction(QWebEnginePage::Back);
+    goElsewhere([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void TEngineBrowser::GoForward()
 {
-    m_page->triggerAction(QWebEnginePage::Forward);
+    goElsewhere([this] { m_page->triggerAction(QWebEnginePage::Forward); });
+}
+
+// Neither the page being left (its dialog, a hang) nor its errors may hold the user.
+void TEngineBrowser::goElsewhere(const std::function<void()> &go)
+{
+    if (Application)
+        Application->forgetRepeatedErrors();
+    m_page->leave(go);
 }
 
 QString TEngineBrowser::LocationURL() const
@@ -126,13 +136,14 @@ QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
     QElapsedTimer clock;
     clock.start();
     const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
-    while (!m_errorPage && clock.elapsed() < AccessTimeout) {
+    // A page whose dialog waits for the user cannot answer until it is closed.
+    while (!m_errorPage && !m_page->dialog() && clock.elapsed() < AccessTimeout) {
         if (std::optional<QVariant> result = runOnce(script, slice))
             return PageScript::unwrap(*result);
         if (repeat == Repeat::Once)
             break;
     }
-    if (m_errorPage)
+    if (m_errorPage || m_page->dialog())
         return {};
     throw Exception(QStringLiteral("The page did not answer"));
 }

@@ -1,6 +1,8 @@
 #pragma once
+#include "browser/ScreenPage.h"
 #include "browser/WebBrowser.h"
 
+#include <functional>
 #include <optional>
 
 class QWebEnginePage;
@@ -44,8 +46,9 @@ private:
     QVariant evaluate(const QString &script, Repeat repeat);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
+    void goElsewhere(const std::function<void()> &go);
 
     QWebEngineView *m_view;
-    QWebEnginePage *m_page;
+    ScreenPage *m_page;
     bool m_errorPage = false;
 };
