@@ -1,7 +1,6 @@
 #include "browser/EngineBrowser.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
-#include "platform/Application.h"
 #include "platform/Exception.h"
 
 #include <QAction>
@@ -96,25 +95,17 @@ TEngineBrowser::~TEngineBrowser()
 void TEngineBrowser::Navigate(const QString &url)
 {
     const QUrl address = QUrl::fromUserInput(url);
-    goElsewhere([this, address] { m_page->load(address); });
+    m_page->leave([this, address] { m_page->load(address); });
 }
 
 void TEngineBrowser::GoBack()
 {
-    goElsewhere([this] { m_page->triggerAction(QWebEnginePage::Back); });
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void TEngineBrowser::GoForward()
 {
-    goElsewhere([this] { m_page->triggerAction(QWebEnginePage::Forward); });
-}
-
-// Neither the page being left (its dialog, a hang) nor its errors may hold the user.
-void TEngineBrowser::goElsewhere(const std::function<void()> &go)
-{
-    if (Application)
-        Application->forgetRepeatedErrors();
-    m_page->leave(go);
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 QString TEngineBrowser::LocationURL() const

@@ -2,7 +2,6 @@
 #include "browser/ScreenPage.h"
 #include "browser/WebBrowser.h"
 
-#include <functional>
 #include <optional>
 
 class QWebEnginePage;
@@ -46,7 +45,6 @@ private:
     QVariant evaluate(const QString &script, Repeat repeat);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
-    void goElsewhere(const std::function<void()> &go);
 
     QWebEngineView *m_view;
     ScreenPage *m_page;

@@ -1,5 +1,6 @@
 #include "browser/ScreenPage.h"
 #include "browser/ScreenDialog.h"
+#include "platform/Application.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -26,7 +27,12 @@ ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
         if (m_dialog)
             m_dialog->dismiss();
     });
-    connect(this, &QWebEnginePage::urlChanged, this, [this] { m_leaving.invalidate(); });
+    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+        // The asked page came: errors of the one left behind may report again.
+        if (m_leaving.isValid() && Application)
+            Application->forgetRepeatedErrors();
+        m_leaving.invalidate();
+    });
 }
 
 bool ScreenPage::leaving() const
