@@ -51,7 +51,9 @@ TEngineBrowser::TEngineBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             m_errorPage = false;
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.url() == m_page->url()) {
+        // A load ended by its renderer's end fails too, but shows no error page.
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage()
+            && info.url() == m_page->url()) {
             m_errorPage = true;
             Q_EMIT errorPageShown();
         }
