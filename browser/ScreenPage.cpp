@@ -10,6 +10,8 @@
 namespace {
 // How long a page being left is kept from asking anything more, at most.
 constexpr int LeaveGrace = 10000;
+// At most this often the user's request is made again over a page reloading itself.
+constexpr int AgainInterval = 250;
 
 // What the engine asks through a confirm when a page wants to keep the user.
 QString beforeUnloadQuestion()
@@ -20,17 +22,28 @@ QString beforeUnloadQuestion()
 } // namespace
 
 ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent), m_hangs(this)
+    : QWebEnginePage(profile, parent), m_hangs(this), m_completion(this)
 {
     // A dialog whose renderer is gone has no one to answer to.
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
         if (m_dialog)
             m_dialog->dismiss();
     });
+    m_again.setSingleShot(true);
+    m_again.setInterval(AgainInterval);
+    connect(&m_again, &QTimer::timeout, this, [this] {
+        if (leaving() && m_request)
+            m_request();
+    });
     connect(this, &QWebEnginePage::urlChanged, this, [this] {
         // The asked page came: errors of the one left behind may report again.
-        if (m_leaving.isValid() && Application)
-            Application->forgetRepeatedErrors();
+        if (m_leaving.isValid()) {
+            if (Application)
+                Application->forgetRepeatedErrors();
+            // Its load was reported over before it came: its own end will not be.
+            if (!isLoading())
+                m_completion.start();
+        }
         m_leaving.invalidate();
     });
 }
@@ -50,6 +63,7 @@ void ScreenPage::leave(const std::function<void()> &go)
     m_silenced = false;
     m_dialogs = 0;
     m_leaving.start();
+    m_request = go;
     m_hangs.watch(go);
     if (m_dialog) {
         // The request waits until the dialog's wait has unwound.
@@ -113,4 +127,17 @@ bool ScreenPage::javaScriptPrompt(const QUrl &origin, const QString &message, co
 {
     *result = defaultValue;
     return ask(Kind::Prompt, origin, message, result);
+}
+
+bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // The page being left may reload itself over the user's request and
+    // take its place: it may not, and the request is made again.
+    const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped
+                           && type != NavigationTypeBackForward && type != NavigationTypeLinkClicked;
+    if (!ownReload || !leaving())
+        return true;
+    if (!m_again.isActive())
+        m_again.start();
+    return false;
 }

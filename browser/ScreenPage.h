@@ -1,8 +1,10 @@
 #pragma once
+#include "browser/CompletionWatch.h"
 #include "browser/HangGuard.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <functional>
 
@@ -26,6 +28,7 @@ public:
     bool endsForRequest() const { return m_hangs.takesOver(); }
 
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl &origin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &origin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &defaultValue,
@@ -40,6 +43,9 @@ private:
     int m_dialogs = 0;
     QPointer<ScreenDialog> m_dialog;
     std::function<void()> m_afterDialog;
+    std::function<void()> m_request; // the user's last request to go elsewhere
+    QTimer m_again;
     QElapsedTimer m_leaving; // since the user asked for another page, until it came
     HangGuard m_hangs;
+    CompletionWatch m_completion;
 };
