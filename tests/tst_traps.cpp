@@ -266,9 +266,7 @@ void TestTraps::dialogBelongsToTheScreen()
 {
     start("b");
     QVERIFY(loaded("B"));
-    ScreenDialog *first = nullptr;
     m_user->then([&](ScreenDialog *dialog) {
-        first = dialog;
         // Inside the screen, not a window of its own, and nothing is modal.
         QVERIFY(!dialog->isWindow());
         QVERIFY(screen()->isAncestorOf(dialog));
@@ -300,7 +298,7 @@ void TestTraps::dialogBelongsToTheScreen()
     });
     QElapsedTimer clock;
     m_user->then([&](ScreenDialog *dialog) {
-        QVERIFY(dialog != first);
+        QVERIFY(dialog->silenceOffer()); // the page's second
         // An address typed meanwhile closes it, and loads.
         clock.start();
         type(url("next"));
