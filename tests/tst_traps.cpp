@@ -179,8 +179,11 @@ void TestTraps::initTestCase()
     m_pages.add("bodyless-reload", "<html><head><title>Bodyless</title></head><body>x<script>"
                                    "document.documentElement.removeChild(document.body);"
                                    "setTimeout(function(){location.reload()},20)</script></html>");
-    m_pages.add("alert-reload", html("Alert", "<script>alert('Hello <b>there</b>');location.reload()</script>"));
-    m_pages.add("confirm-reload", html("Confirm", "<script>confirm('Stay?');location.reload()</script>"));
+    // Each asks once loaded, so every load of theirs starts and ends.
+    m_pages.add("alert-reload", html("Alert", "<script>onload=function(){setTimeout(function(){"
+                                              "alert('Hello <b>there</b>');location.reload()},10)}</script>"));
+    m_pages.add("confirm-reload", html("Confirm", "<script>onload=function(){setTimeout(function(){"
+                                                  "confirm('Stay?');location.reload()},10)}</script>"));
     m_pages.add("prompt-loop", html("Prompt", "<script>while(1)prompt('Your name?')</script>"));
     m_pages.add("unload-reload", html("Unload", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'};"
                                                 "alert('First')</script>"
