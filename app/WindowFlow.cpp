@@ -3,6 +3,7 @@
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
+#include "platform/Application.h"
 
 namespace WindowFlow {
 
@@ -20,6 +21,9 @@ void startDeviceFadeIn()
 
 void toHomeScreen()
 {
+    // Going home is going elsewhere: a failing page may report again.
+    if (Application)
+        Application->forgetRepeatedErrors();
     Form1->setFormVisible(false);
     Form2->setFormVisible(true);
 }

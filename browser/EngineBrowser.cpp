@@ -95,7 +95,9 @@ void TEngineBrowser::createEngine()
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
             m_errorPage = false;
-        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.url() == m_page->url()) {
+        // A load ended by its renderer's end fails too, but shows no error page.
+        if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage()
+            && info.url() == m_page->url()) {
             m_errorPage = true;
             Q_EMIT errorPageShown();
         }
@@ -118,7 +120,7 @@ void TEngineBrowser::createEngine()
     // the whole engine down; the notice loads on the next turn of the loop.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status == QWebEnginePage::NormalTerminationStatus)
+                if (status == QWebEnginePage::NormalTerminationStatus || m_page->endsForRequest())
                     return;
                 const QUrl address = m_page->url();
                 QTimer::singleShot(0, this, [this, address] { m_page->setHtml(NoticePage::stopped(), address); });
@@ -145,7 +147,7 @@ QWebEngineView *TEngineBrowser::view() const
     return m_view;
 }
 
-QWebEnginePage *TEngineBrowser::page() const
+ScreenPage *TEngineBrowser::page() const
 {
     const_cast<TEngineBrowser *>(this)->createEngine();
     return m_page;
@@ -169,21 +171,23 @@ void TEngineBrowser::Navigate(const QString &url)
     // What the engine would not load as typed gets a notice of ours, which
     // keeps the text as its location.
     const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
-    if (typed.kind == AddressPolicy::Typed::Load)
-        return m_page->load(typed.url);
     if (typed.kind == AddressPolicy::Typed::External)
         return m_links->ask(typed.url);
-    m_page->setHtml(NoticePage::forTyped(typed, url), m_notices.add(url));
+    if (typed.kind == AddressPolicy::Typed::Load)
+        return m_page->leave([this, address = typed.url] { m_page->load(address); });
+    const QString notice = NoticePage::forTyped(typed, url);
+    const QUrl location = m_notices.add(url);
+    m_page->leave([this, notice, location] { m_page->setHtml(notice, location); });
 }
 
 void TEngineBrowser::GoBack()
 {
-    page()->triggerAction(QWebEnginePage::Back);
+    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void TEngineBrowser::GoForward()
 {
-    page()->triggerAction(QWebEnginePage::Forward);
+    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 QString TEngineBrowser::LocationURL() const
@@ -206,13 +210,14 @@ QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
     QElapsedTimer clock;
     clock.start();
     const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
-    while (!m_errorPage && clock.elapsed() < AccessTimeout) {
+    // A page whose dialog waits for the user cannot answer until it is closed.
+    while (!m_errorPage && !m_page->dialog() && clock.elapsed() < AccessTimeout) {
         if (std::optional<QVariant> result = runOnce(script, slice))
             return PageScript::unwrap(*result);
         if (repeat == Repeat::Once)
             break;
     }
-    if (m_errorPage)
+    if (m_errorPage || m_page->dialog())
         return {};
     throw Exception(QStringLiteral("The page did not answer"));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "browser/EarlyZoom.h"
 #include "browser/NoticePage.h"
+#include "browser/ScreenPage.h"
 #include "browser/WebBrowser.h"
 
 #include <optional>
@@ -29,7 +30,7 @@ public:
 
     // The engine starts on the first of these, if it has not yet.
     QWebEngineView *view() const;
-    QWebEnginePage *page() const;
+    ScreenPage *page() const;
 
 Q_SIGNALS:
     void errorPageShown();
@@ -49,7 +50,7 @@ private:
     void createEngine();
 
     QWebEngineView *m_view = nullptr;
-    QWebEnginePage *m_page = nullptr;
+    ScreenPage *m_page = nullptr;
     std::optional<QString> m_pendingNavigation;
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;

@@ -1,11 +1,11 @@
 #pragma once
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
 #include <functional>
 
-class QMessageBox;
 class QWebEnginePage;
 class QWidget;
 

@@ -1,59 +1,148 @@
 #include "browser/ScreenPage.h"
+#include "browser/ScreenDialog.h"
+#include "platform/Application.h"
 
-#include <QCheckBox>
-#include <QInputDialog>
+#include <QCoreApplication>
 #include <QLoggingCategory>
-#include <QWidget>
+#include <QTimer>
+#include <QWebEngineView>
+#include <utility>
+
+namespace {
+// How long a page being left is kept from asking anything more, at most.
+constexpr int LeaveGrace = 10000;
+// At most this often the user's request is made again over a page reloading itself.
+constexpr int AgainInterval = 250;
+
+// What the engine asks through a confirm when a page wants to keep the user.
+QString beforeUnloadQuestion()
+{
+    return QCoreApplication::translate("QWebEnginePage",
+        "Are you sure you want to leave this page? Changes that you made may not be saved.");
+}
+} // namespace
 
 Q_LOGGING_CATEGORY(lcPageConsole, "corvane.page.console")
 
 ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
-    : QWebEnginePage(profile, parent)
+    : QWebEnginePage(profile, parent), m_hangs(this), m_completion(this)
 {
-    connect(this, &QWebEnginePage::loadStarted, this, [this] {
-        m_silenced = false;
-        m_dialogs = 0;
+    // A dialog whose renderer is gone has no one to answer to.
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
+        if (m_dialog)
+            m_dialog->dismiss();
+    });
+    m_again.setSingleShot(true);
+    m_again.setInterval(AgainInterval);
+    connect(&m_again, &QTimer::timeout, this, [this] {
+        if (leaving() && m_request)
+            m_request();
+    });
+    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+        // The asked page came: errors of the one left behind may report again.
+        if (m_leaving.isValid()) {
+            if (Application)
+                Application->forgetRepeatedErrors();
+            // Its load was reported over before it came: its own end will not be.
+            if (!isLoading())
+                m_completion.start();
+        }
+        m_leaving.invalidate();
     });
 }
 
-bool ScreenPage::ask(const QUrl &origin, const QString &message, QMessageBox::StandardButtons buttons)
+bool ScreenPage::leaving() const
 {
-    if (m_silenced)
-        return false;
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Page at %1").arg(origin.host()), message, buttons);
-    box.setTextFormat(Qt::PlainText);
-    QCheckBox *silence = nullptr;
-    if (++m_dialogs > 1) {
-        // As browsers do from the second dialog on.
-        silence = new QCheckBox(QStringLiteral("Prevent this page from opening more dialogs"));
-        box.setCheckBox(silence);
+    return m_leaving.isValid() && m_leaving.elapsed() < LeaveGrace;
+}
+
+ScreenDialog *ScreenPage::dialog() const
+{
+    return m_dialog;
+}
+
+void ScreenPage::leave(const std::function<void()> &go)
+{
+    m_silenced = false;
+    m_dialogs = 0;
+    m_leaving.start();
+    m_request = go;
+    m_hangs.watch(go);
+    if (m_dialog) {
+        // The request waits until the dialog's wait has unwound.
+        m_afterDialog = go;
+        m_dialog->dismiss();
+        return;
     }
-    const bool ok = box.exec() == QMessageBox::Ok;
-    if (silence && silence->isChecked())
-        m_silenced = true;
-    return ok;
+    go();
+}
+
+bool ScreenPage::ask(Kind kind, const QUrl &origin, const QString &message, QString *value)
+{
+    // Unanswered, a page's unload lets the user go; every other question is declined.
+    const bool declined = kind == Kind::BeforeUnload;
+    QWebEngineView *view = QWebEngineView::forPage(this);
+    QWidget *screen = view && view->parentWidget() ? view->parentWidget() : view;
+    // One dialog at a time, none from a silenced page, and nothing more from
+    // one the user is leaving but whether to leave it.
+    if (m_silenced || m_dialog || !screen || (leaving() && kind != Kind::BeforeUnload))
+        return declined;
+    ScreenDialog::Request request;
+    request.title = QStringLiteral("Page at %1").arg(origin.host());
+    request.message = message;
+    request.cancel = kind != Kind::Alert;
+    request.input = kind == Kind::Prompt;
+    request.value = value ? *value : QString();
+    // As browsers do from the second dialog on.
+    request.offerSilence = ++m_dialogs > 1;
+    auto *dialog = new ScreenDialog(screen, request);
+    m_dialog = dialog;
+    const ScreenDialog::Answer answer = dialog->exec();
+    if (m_dialog) {
+        if (answer != ScreenDialog::Answer::Dismissed && dialog->silenceChosen())
+            m_silenced = true;
+        if (value)
+            *value = dialog->value();
+        delete dialog;
+    }
+    m_dialog = nullptr;
+    if (m_afterDialog)
+        QTimer::singleShot(0, this, std::exchange(m_afterDialog, {}));
+    if (answer == ScreenDialog::Answer::Dismissed)
+        return declined;
+    if (kind == Kind::BeforeUnload && answer == ScreenDialog::Answer::Cancel)
+        m_leaving.invalidate(); // the user stays
+    return answer == ScreenDialog::Answer::Ok;
 }
 
 void ScreenPage::javaScriptAlert(const QUrl &origin, const QString &message)
 {
-    ask(origin, message, QMessageBox::Ok);
+    ask(Kind::Alert, origin, message);
 }
 
 bool ScreenPage::javaScriptConfirm(const QUrl &origin, const QString &message)
 {
-    return ask(origin, message, QMessageBox::Ok | QMessageBox::Cancel);
+    return ask(message == beforeUnloadQuestion() ? Kind::BeforeUnload : Kind::Confirm, origin, message);
 }
 
 bool ScreenPage::javaScriptPrompt(const QUrl &origin, const QString &message, const QString &defaultValue,
                                   QString *result)
 {
-    if (m_silenced)
-        return false;
-    bool ok = false;
-    // The dialog's label reads markup; the page's text must not be read as such.
-    *result = QInputDialog::getText(nullptr, QStringLiteral("Page at %1").arg(origin.host()),
-                                    Qt::convertFromPlainText(message), QLineEdit::Normal, defaultValue, &ok);
-    return ok;
+    *result = defaultValue;
+    return ask(Kind::Prompt, origin, message, result);
+}
+
+bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    // The page being left may reload itself over the user's request and
+    // take its place: it may not, and the request is made again.
+    const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped
+                           && type != NavigationTypeBackForward && type != NavigationTypeLinkClicked;
+    if (!ownReload || !leaving())
+        return true;
+    if (!m_again.isActive())
+        m_again.start();
+    return false;
 }
 
 void ScreenPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,

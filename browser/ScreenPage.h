@@ -1,16 +1,34 @@
 #pragma once
-#include <QMessageBox>
-#include <QWebEnginePage>
+#include "browser/CompletionWatch.h"
+#include "browser/HangGuard.h"
 
-// The page of the simulated screen. Its dialogs show the page's text as plain
-// text, and a page that keeps opening them can be silenced until it is left.
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTimer>
+#include <QWebEnginePage>
+#include <functional>
+
+class ScreenDialog;
+
+// The page of the simulated screen. Its dialogs show over the screen only,
+// with the page's text as plain text; a page that keeps opening them can be
+// silenced until the user goes elsewhere, and leaving the page closes them.
 class ScreenPage : public QWebEnginePage {
     Q_OBJECT
 public:
     ScreenPage(QWebEngineProfile *profile, QObject *parent);
     bool silenced() const { return m_silenced; }
+    // The page's dialog, while it waits for the user (the page cannot answer meanwhile).
+    ScreenDialog *dialog() const;
+
+    // The user asks for another page; `go` makes the request once the page's
+    // dialog is closed, and again if the page had to be ended to let go.
+    void leave(const std::function<void()> &go);
+    // A renderer that ends now makes way for the user's request.
+    bool endsForRequest() const { return m_hangs.takesOver(); }
 
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl &origin, const QString &message) override;
     bool javaScriptConfirm(const QUrl &origin, const QString &message) override;
     bool javaScriptPrompt(const QUrl &origin, const QString &message, const QString &defaultValue,
@@ -19,8 +37,17 @@ protected:
                                   const QString &sourceID) override;
 
 private:
-    bool ask(const QUrl &origin, const QString &message, QMessageBox::StandardButtons buttons);
+    enum class Kind { Alert, Confirm, Prompt, BeforeUnload };
+    bool ask(Kind kind, const QUrl &origin, const QString &message, QString *value = nullptr);
+    bool leaving() const;
 
     bool m_silenced = false;
     int m_dialogs = 0;
+    QPointer<ScreenDialog> m_dialog;
+    std::function<void()> m_afterDialog;
+    std::function<void()> m_request; // the user's last request to go elsewhere
+    QTimer m_again;
+    QElapsedTimer m_leaving; // since the user asked for another page, until it came
+    HangGuard m_hangs;
+    CompletionWatch m_completion;
 };

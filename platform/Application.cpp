@@ -122,12 +122,22 @@ void TApplication::HandleException(const std::exception &error)
         m_sink(m_title, text);
         return;
     }
+    // The box waits in a loop of its own: errors arriving meanwhile must not
+    // open boxes inside it, and a page failing at every load must let go.
+    constexpr int RepeatsShown = 2;
+    if (m_errorBoxOpen || m_errorsShown.value(text) >= RepeatsShown) {
+        ++m_unshownErrors;
+        return;
+    }
+    ++m_errorsShown[text];
     QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     // The home screen and the About box stay on top; the error must not hide under them.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    m_errorBoxOpen = true;
     box.exec();
+    m_errorBoxOpen = false;
 }
 
 void fireHandler(const std::function<void()> &handler)

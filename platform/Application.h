@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -38,7 +39,12 @@ public:
 
     // Runs one event handler; an error stops it and is reported.
     void Guard(const std::function<void()> &handler);
+    // Shows the standard error box: one at a time, and the same error at most
+    // twice until forgetRepeatedErrors(); the others are only counted.
     void HandleException(const std::exception &error);
+    // The user went elsewhere: errors seen so far may raise the box again.
+    void forgetRepeatedErrors() { m_errorsShown.clear(); }
+    int unshownErrors() const { return m_unshownErrors; }
 
     // Tests take the error reports instead of a modal box.
     using ExceptionSink = std::function<void(const QString &title, const QString &text)>;
@@ -50,6 +56,9 @@ private:
     QString m_title;
     std::vector<TForm *> m_forms;
     ExceptionSink m_sink;
+    bool m_errorBoxOpen = false;
+    QHash<QString, int> m_errorsShown; // text -> boxes shown
+    int m_unshownErrors = 0;
     bool m_terminated = false;
     TApplication *m_previous;
 };

@@ -4,6 +4,7 @@
 #include "Program.h"
 #include "TestMain.h"
 #include "browser/EngineBrowser.h"
+#include "browser/ScreenDialog.h"
 #include "browser/ScreenPage.h"
 
 #include <QBuffer>
@@ -16,6 +17,12 @@
 #include <signal.h>
 
 namespace {
+// The dialog a page has open over the screen, if any.
+ScreenDialog *pageDialog()
+{
+    return static_cast<ScreenPage *>(static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page())->dialog();
+}
+
 // Answers every dialog a page opens, ticking "prevent more" where offered.
 struct DialogAnswerer : QObject {
     int seen = 0;
@@ -23,11 +30,11 @@ struct DialogAnswerer : QObject {
     DialogAnswerer()
     {
         connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            if (ScreenDialog *dialog = Form1 ? pageDialog() : nullptr; dialog && dialog->isVisible()) {
                 ++seen;
-                if (box->checkBox())
-                    box->checkBox()->setChecked(true);
-                box->accept();
+                if (dialog->silenceOffer())
+                    dialog->silenceOffer()->setChecked(true);
+                dialog->answer(ScreenDialog::Answer::Ok);
             }
         });
         timer.start(20);

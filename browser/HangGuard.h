@@ -1,0 +1,38 @@
+#pragma once
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class QWebEnginePage;
+
+// Lets the user leave a page that no longer answers: while a request to go
+// elsewhere waits, the page is asked for a sign of life; if none comes within
+// a few seconds its renderer is ended and the request made again, as a
+// browser's "page unresponsive, exit page" does.
+class HangGuard : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Patience = 3000;
+    static constexpr int ProbeInterval = 750;
+
+    explicit HangGuard(QWebEnginePage *page);
+
+    // The user asks to go elsewhere; `go` makes the request, now and again
+    // after an ended renderer.
+    void watch(const std::function<void()> &go);
+    bool watching() const { return m_patience.isActive(); }
+    // A renderer that ends now ends for the user's request, which follows:
+    // no notice of a stopped page belongs in its place.
+    bool takesOver() const { return watching() || m_retrying; }
+
+private:
+    void probe();
+    void settle();
+    void endPage();
+
+    QWebEnginePage *m_page;
+    std::function<void()> m_go;
+    QTimer m_patience;
+    QTimer m_probes;
+    bool m_retrying = false;
+};
