@@ -1,5 +1,5 @@
 #include "browser/WebBrowser.h"
-#include "platform/Application.h"
+#include "platform/Guard.h"
 
 void TWebBrowser::applyDescription(const WebBrowserDescription &d)
 {

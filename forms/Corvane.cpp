@@ -5,7 +5,6 @@
 #include "forms/Clock.h"
 #include "forms/PageZoom.h"
 #include "forms/Unit4.h"
-#include "platform/Application.h"
 #include "platform/Keys.h"
 #include "app/Fades.h"
 

@@ -1,5 +1,4 @@
 #include "platform/Application.h"
-#include "platform/Exception.h"
 #include "platform/Form.h"
 #include "platform/Hints.h"
 
@@ -22,15 +21,9 @@ QString applicationTitle(const QString &programPath)
     return name;
 }
 
-QString messageWithFullStop(const QString &message)
-{
-    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
-        return message + QLatin1Char('.');
-    return message;
-}
-
 TApplication::TApplication(const QString &programPath)
-    : m_title(applicationTitle(programPath)), m_previous(Application)
+    : m_title(applicationTitle(programPath)), m_previous(Application),
+      m_previousReport(Guard::setReport([this](const QString &text) { ShowException(text); }))
 {
     Application = this;
 }
@@ -38,6 +31,7 @@ TApplication::TApplication(const QString &programPath)
 TApplication::~TApplication()
 {
     DestroyForms();
+    Guard::setReport(std::move(m_previousReport));
     if (Application == this)
         Application = m_previous;
 }
@@ -67,7 +61,10 @@ void TApplication::Initialize()
 void TApplication::adopt(TForm *form)
 {
     m_forms.push_back(form);
-    Guard([form] { form->DoCreate(); });
+    // Closing the main window ends the program.
+    if (m_forms.size() == 1)
+        form->setEndsProgram([this] { Terminate(); });
+    fireHandler([form] { form->DoCreate(); });
     if (form->visibleAtCreation())
         form->Show();
 }
@@ -103,19 +100,8 @@ void TApplication::DestroyForms()
     }
 }
 
-void TApplication::Guard(const std::function<void()> &handler)
+void TApplication::ShowException(const QString &text)
 {
-    try {
-        handler();
-    } catch (const std::exception &error) {
-        HandleException(error);
-    }
-}
-
-void TApplication::HandleException(const std::exception &error)
-{
-    const auto *own = dynamic_cast<const Exception *>(&error);
-    const QString text = messageWithFullStop(own ? own->message() : QString::fromLocal8Bit(error.what()));
     if (m_terminated)
         return; // the program is ending; nothing to report to
     if (m_sink) {
@@ -138,14 +124,4 @@ void TApplication::HandleException(const std::exception &error)
     m_errorBoxOpen = true;
     box.exec();
     m_errorBoxOpen = false;
-}
-
-void fireHandler(const std::function<void()> &handler)
-{
-    if (!handler)
-        return;
-    if (Application)
-        Application->Guard(handler);
-    else
-        handler();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/Guard.h"
+
 #include <QHash>
 #include <QString>
 #include <exception>
@@ -10,10 +12,6 @@ class TForm;
 // Program title as the error box shows it: file name without directory,
 // cut at its first full stop, every letter after the first in lower case.
 QString applicationTitle(const QString &programPath);
-// The error box's text: a full stop is added unless the message already ends
-// in "." or a character with a lower code.
-QString messageWithFullStop(const QString &message);
-
 class TApplication {
 public:
     explicit TApplication(const QString &programPath);
@@ -37,11 +35,10 @@ public:
     TForm *MainForm() const { return m_forms.empty() ? nullptr : m_forms.front(); }
     bool Terminated() const { return m_terminated; }
 
-    // Runs one event handler; an error stops it and is reported.
-    void Guard(const std::function<void()> &handler);
-    // Shows the standard error box: one at a time, and the same error at most
-    // twice until forgetRepeatedErrors(); the others are only counted.
-    void HandleException(const std::exception &error);
+    // The guard's report while this object lives: the standard error box,
+    // one at a time, and the same error at most twice until
+    // forgetRepeatedErrors(); the others are only counted.
+    void ShowException(const QString &text);
     // The user went elsewhere: errors seen so far may raise the box again.
     void forgetRepeatedErrors() { m_errorsShown.clear(); }
     int unshownErrors() const { return m_unshownErrors; }
@@ -61,9 +58,7 @@ private:
     int m_unshownErrors = 0;
     bool m_terminated = false;
     TApplication *m_previous;
+    Guard::Report m_previousReport;
 };
 
 extern TApplication *Application;
-
-// Runs a handler through the application's guard (directly when there is none).
-void fireHandler(const std::function<void()> &handler);

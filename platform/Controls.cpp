@@ -1,6 +1,6 @@
 #include "platform/Controls.h"
-#include "platform/Application.h"
 #include "platform/Form.h"
+#include "platform/Guard.h"
 #include "platform/Picture.h"
 #include "platform/Shape.h"
 

@@ -1,5 +1,5 @@
 #include "platform/Edit.h"
-#include "platform/Application.h"
+#include "platform/Guard.h"
 #include "platform/Hints.h"
 #include "platform/Keys.h"
 

@@ -1,7 +1,7 @@
 #include "platform/Form.h"
-#include "platform/Application.h"
 #include "platform/Controls.h"
 #include "platform/FirstFrame.h"
+#include "platform/Guard.h"
 #include "platform/Hints.h"
 #include "platform/PopupMenu.h"
 #include "platform/Shape.h"
@@ -79,8 +79,8 @@ void TForm::Hide()
 
 void TForm::Close()
 {
-    if (Application && Application->MainForm() == this)
-        Application->Terminate();
+    if (m_endProgram)
+        m_endProgram();
     else
         Hide();
 }

@@ -49,6 +49,9 @@ public:
     void Hide();
     // Hides; closing the main window ends the program.
     void Close();
+    // What closing does instead of hiding: the application gives the main
+    // window the end of the program.
+    void setEndsProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
     // Setting the visibility activates the window too.
     void setFormVisible(bool visible);
 
@@ -124,6 +127,7 @@ private:
     bool m_shapeStale = false;
     QTimer m_shapeTimer;
     QTimer m_hintTimer;
+    std::function<void()> m_endProgram;
     std::function<void()> m_onCreate;
     std::function<void()> m_onShow;
     std::function<void()> m_onHide;

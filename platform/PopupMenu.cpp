@@ -1,5 +1,5 @@
 #include "platform/PopupMenu.h"
-#include "platform/Application.h"
+#include "platform/Guard.h"
 
 TPopupMenu::TPopupMenu(QWidget *owner, const QString &name, const std::vector<MenuItemDescription> &items)
     : QObject(owner), m_menu(owner)

@@ -1,5 +1,5 @@
 #include "platform/Timer.h"
-#include "platform/Application.h"
+#include "platform/Guard.h"
 
 bool TTimer::s_driven = false;
 

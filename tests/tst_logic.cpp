@@ -7,6 +7,8 @@
 #include "browser/NoticePage.h"
 #include "forms/Clock.h"
 #include "forms/PageZoom.h"
+#include "platform/Exception.h"
+#include "platform/Guard.h"
 #include "platform/Placement.h"
 #include "platform/Timer.h"
 #include "platform/Wheel.h"
@@ -41,6 +43,7 @@ private Q_SLOTS:
     void applicationTitle();
     void fullStop_data();
     void fullStop();
+    void guardCatchesWithOrWithoutReport();
 
     void timerEnableKeepsRhythm();
 
@@ -294,6 +297,29 @@ void TestLogic::fullStop()
     QFETCH(QString, message);
     QFETCH(QString, text);
     QCOMPARE(messageWithFullStop(message), text);
+}
+
+void TestLogic::guardCatchesWithOrWithoutReport()
+{
+    // The report gets the text as the box shows it, and the handler stops at
+    // the failing step.
+    QStringList reported;
+    int steps = 0;
+    const Guard::Report previous = Guard::setReport([&](const QString &text) { reported << text; });
+    fireHandler([&] {
+        ++steps;
+        throw Exception(QStringLiteral("Cannot read properties of null"));
+        ++steps;
+    });
+    QCOMPARE(steps, 1);
+    QCOMPARE(reported, QStringList{QStringLiteral("Cannot read properties of null.")});
+    // With nobody to report to (no application object), nothing escapes either.
+    Guard::setReport({});
+    fireHandler([] { throw Exception(QStringLiteral("no application")); });
+    fireHandler([] { throw 42; });
+    fireHandler({});
+    Guard::setReport(previous);
+    QCOMPARE(reported.size(), 1);
 }
 
 void TestLogic::timerEnableKeepsRhythm()
