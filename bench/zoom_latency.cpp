@@ -3,7 +3,8 @@
 // bare page-script round trip sent at document completion too, by a second
 // view on the same page, the loads interleaved: right after a load the
 // renderer is busy for a while, and any first access waits for it. The third
-// figure is the same round trip sent once the page is idle.
+// figure is the same round trip sent once the page is idle. The round trip
+// is the document-complete access with no writes: it reads the title only.
 // Prints "ours peer idle" in ms, medians.
 #include "app/Startup.h"
 #include "browser/EngineBrowser.h"
@@ -79,7 +80,7 @@ int main(int argc, char *argv[])
     bare.show();
     QObject::connect(&bare, &TWebBrowser::DocumentComplete, [&] {
         const double t0 = clock.nsecsElapsed() / 1e6;
-        bare.documentTitle();
+        bare.styleBodyAndReadTitle({});
         if (measuring)
             peer.push_back(clock.nsecsElapsed() / 1e6 - t0);
     });
@@ -89,7 +90,7 @@ int main(int argc, char *argv[])
         load(engine, url + "?ours" + QString::number(i));
         load(&bare, url + "?peer" + QString::number(i));
         const double t0 = clock.nsecsElapsed() / 1e6;
-        bare.documentTitle();
+        bare.styleBodyAndReadTitle({});
         if (measuring)
             idle.push_back(clock.nsecsElapsed() / 1e6 - t0);
     }
