@@ -13,9 +13,17 @@ QString number(double zoom)
 }
 } // namespace
 
+EarlyZoom::~EarlyZoom()
+{
+    QObject::disconnect(m_commits);
+}
+
 void EarlyZoom::attach(QWebEnginePage *page)
 {
     m_page = page;
+    // A script sent while a load commits can reach the document being left;
+    // told again once the new one is the page's, it misses none.
+    m_commits = QObject::connect(page, &QWebEnginePage::urlChanged, page, [this] { tellCurrentDocument(); });
     install();
 }
 
@@ -76,7 +84,14 @@ void EarlyZoom::install()
     script.setRunsOnSubFrames(false); // the zoom is the top-level document's
     script.setSourceCode(EarlyZoom::script(zoom));
     scripts.insert(script);
+    tellCurrentDocument();
+}
+
+void EarlyZoom::tellCurrentDocument()
+{
+    if (!m_page || !m_zoom)
+        return;
     // No answer is awaited: the current document only learns the value for a
     // body it has yet to make.
-    m_page->runJavaScript(update(zoom), QWebEngineScript::ApplicationWorld);
+    m_page->runJavaScript(update(*m_zoom), QWebEngineScript::ApplicationWorld);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QMetaObject>
 #include <QString>
 #include <optional>
 
@@ -11,6 +12,11 @@ class QWebEnginePage;
 // the scroll to an address's fragment) already happens at the zoom.
 class EarlyZoom {
 public:
+    EarlyZoom() = default;
+    EarlyZoom(const EarlyZoom &) = delete;
+    EarlyZoom &operator=(const EarlyZoom &) = delete;
+    ~EarlyZoom();
+
     // The page whose documents get the zoom; one set before is given to it now.
     void attach(QWebEnginePage *page);
     // Documents created from now on start at this zoom, and so does a body
@@ -24,7 +30,9 @@ public:
 
 private:
     void install();
+    void tellCurrentDocument();
 
     QWebEnginePage *m_page = nullptr;
+    QMetaObject::Connection m_commits;
     std::optional<double> m_zoom;
 };
