@@ -8,7 +8,9 @@ int main(int argc, char *argv[])
 {
     prepareProcess();
     QApplication qtApplication(argc, argv);
-    TApplication application(QString::fromLocal8Bit(argv[0]));
+    // The title comes from the program file itself, not from the name its
+    // caller gave it in argv[0].
+    TApplication application(QCoreApplication::applicationFilePath());
     Application->Initialize();
     createForms(*Application);
     const int status = Application->Run();

@@ -5,6 +5,7 @@
 #include "XTools.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     void readmeSaysWhatIsSo();
     void terminalStaysQuiet();
     void usersOwnSwitchesWin();
+    void errorBoxTitledByProgramFile();
     void cleanupTestCase();
 
 private:
@@ -259,6 +261,31 @@ void TestDesktop::usersOwnSwitchesWin()
     program.kill();
     program.waitForFinished();
     QVERIFY2(heard, qPrintable(said.left(2000)));
+}
+
+void TestDesktop::errorBoxTitledByProgramFile()
+{
+    // Started under another name, the program still titles its error box by
+    // its own file: a page that stops answering fails the zoom click.
+    m_pages.add("busy", "<!DOCTYPE html><html style='background:#a0a040'><head><title>Busy</title></head>"
+                        "<body onload='setTimeout(() => { for (;;); }, 1500)'></body></html>");
+    cleanupTestCase(); // one program on the display at a time
+    QProcess program;
+    const auto end = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+    program.setProcessEnvironment(environment());
+    program.start(QStringLiteral("bash"), {"-c", "exec -a Sim.Tool \"$0\"", QStringLiteral(CORVANE_BINARY)});
+    QVERIFY(program.waitForStarted());
+    QVERIFY(eventually([] { return settled(Device) && !viewable(Splash); }, 60000));
+    const QPoint device = window(Device).geometry.topLeft();
+    navigate(device, m_pages.url("busy"));
+    QVERIFY(eventually([&] { return at(screenshot(), device + QPoint(372, 250)) == qRgb(0xa0, 0xa0, 0x40); }, 30000));
+    QTest::qWait(2000); // the page's loop has begun
+    click(device + QPoint(753, 100)); // zoom in
+    QVERIFY(eventually([] { return viewable(QStringLiteral("Corvane")); }, 60000));
+    QVERIFY(!viewable(QStringLiteral("Sim")));
 }
 
 void TestDesktop::cleanupTestCase()
