@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "app/EngineSetup.h"
 #include "app/QuietTerminal.h"
+#include "app/SessionBus.h"
 #include "platform/Diskless.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ void prepareProcess()
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         std::fputs("corvane: running as root, the web engine's sandbox is off\n", stderr);
     }
+    preventBusAutolaunch();
     prepareEngine();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);

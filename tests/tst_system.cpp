@@ -8,8 +8,10 @@
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <pwd.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -144,6 +146,41 @@ try {
 caches.open('c').then(c => c.put('/x', new Response('y'))).then(() => done('cache', true), () => done('cache', false));
 navigator.serviceWorker.register('worker.js').then(() => done('worker', true), () => done('worker', false));
 </script>)";
+// Processes started with that environment entry, the program's or any it left behind.
+QList<int> processesWith(const QByteArray &entry)
+{
+    QList<int> out;
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile f(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (pid.toInt() > 0 && f.open(QIODevice::ReadOnly) && f.readAll().split('\0').contains(entry))
+            out << pid.toInt();
+    }
+    return out;
+}
+
+QString commandOf(int pid)
+{
+    QFile f(QStringLiteral("/proc/%1/comm").arg(pid));
+    f.open(QIODevice::ReadOnly);
+    return QString::fromLocal8Bit(f.readAll().trimmed());
+}
+
+// The sockets libdbus's own bus would listen on, made by whoever.
+QStringList busSocketsInTmp()
+{
+    return QDir(QStringLiteral("/tmp")).entryList({QStringLiteral("dbus-*")}, QDir::AllEntries | QDir::System | QDir::Hidden);
+}
+
+// The process listening on that socket path, if any.
+int listenerOf(const QString &path)
+{
+    for (const QString &line : run(QStringLiteral("ss"), {"-xlpH"}).split('\n', Qt::SkipEmptyParts))
+        if (line.contains(path + ' ')) {
+            const auto m = QRegularExpression(QStringLiteral("pid=(\\d+)")).match(line);
+            return m.hasMatch() ? m.captured(1).toInt() : 0;
+        }
+    return 0;
+}
 } // namespace
 
 class TestSystem : public QObject {
@@ -151,6 +188,8 @@ class TestSystem : public QObject {
 private Q_SLOTS:
     void fullRunWritesNothingAndListensOnLoopbackOnly();
     void sandboxGuardsPagesForOtherUsers();
+    void sessionBusOnlyTheUsersOwn_data();
+    void sessionBusOnlyTheUsersOwn();
 };
 
 void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
@@ -334,6 +373,101 @@ void TestSystem::sandboxGuardsPagesForOtherUsers()
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();
+}
+
+void TestSystem::sessionBusOnlyTheUsersOwn_data()
+{
+    QTest::addColumn<bool>("usersBus");
+    QTest::newRow("no bus: none started") << false;
+    QTest::newRow("the user's bus: used") << true;
+}
+
+void TestSystem::sessionBusOnlyTheUsersOwn()
+{
+    // Without a session bus, libdbus would launch one for the program's
+    // accessibility and platform code; with one, that one is used.
+    QFETCH(bool, usersBus);
+    QTemporaryDir dir;
+    const QString home = dir.filePath("home");
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(dir.filePath("runtime")));
+    QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home); // also marks every process the run starts
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    QProcess bus;
+    const auto stopBus = qScopeGuard([&] {
+        bus.kill();
+        bus.waitForFinished();
+    });
+    if (usersBus) {
+        const QString address = "unix:path=" + dir.filePath("bus");
+        bus.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--address=" + address});
+        QVERIFY2(bus.waitForStarted(), "dbus-daemon is needed: scripts/setup-deps --test");
+        QVERIFY(eventually([&] { return QFileInfo::exists(dir.filePath("bus")); }, 10000));
+        env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    }
+    const QStringList socketsBefore = busSocketsInTmp();
+
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    QVERIFY(eventually([] { return viewable(Device) && opacity(window(Device).id) == 0xffffffff; }, 60000));
+    const QByteArray mark = "HOME=" + QFile::encodeName(home);
+    if (usersBus) {
+        // The program is among the bus's clients.
+        QVERIFY(eventually([&] {
+            QProcessEnvironment busEnv;
+            busEnv.insert("DBUS_SESSION_BUS_ADDRESS", env.value("DBUS_SESSION_BUS_ADDRESS"));
+            QProcess send;
+            send.setProcessEnvironment(busEnv);
+            send.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                     "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"});
+            send.waitForFinished(10000);
+            for (const auto &m : QRegularExpression(QStringLiteral("\"(:[0-9.]+)\"")).globalMatch(QString::fromLatin1(send.readAllStandardOutput()))) {
+                QProcess ask;
+                ask.setProcessEnvironment(busEnv);
+                ask.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                                        "/org/freedesktop/DBus", "org.freedesktop.DBus.GetConnectionUnixProcessID",
+                                                        "string:" + m.captured(1)});
+                ask.waitForFinished(10000);
+                if (ask.readAllStandardOutput().contains("uint32 " + QByteArray::number(program.processId())))
+                    return true;
+            }
+            return false;
+        }, 20000));
+    }
+    const QPoint device = window(Device).geometry.topLeft();
+    click(device + QPoint(661, 192));
+    QVERIFY(eventually([] { return viewable(Home) && opacity(window(Home).id) == 0xffffffff; }, 20000));
+    click(window(Home).geometry.topLeft() + QPoint(307, 456)); // exit
+    QVERIFY(program.waitForFinished(30000));
+
+    // Nothing of the run goes on, nothing is left in its home, and no bus
+    // socket of its own is left in /tmp.
+    QStringList left;
+    const bool ended = eventually([&] {
+        left.clear();
+        for (int pid : processesWith(mark))
+            left << QStringLiteral("%1 %2").arg(pid).arg(commandOf(pid));
+        return left.isEmpty();
+    }, 5000);
+    if (!ended)
+        for (int pid : processesWith(mark))
+            ::kill(pid_t(pid), SIGTERM); // a bus the run left is ended here, not left to run on
+    QVERIFY2(ended, qPrintable(left.join(", ")));
+    QCOMPARE(filesUnder(home), QStringList());
+    QStringList sockets = busSocketsInTmp();
+    for (const QString &before : socketsBefore)
+        sockets.removeAll(before);
+    // Another program's bus may start meanwhile: only one that nobody holds, or ours, counts.
+    sockets.removeIf([&](const QString &name) {
+        const int pid = listenerOf("/tmp/" + name);
+        return pid > 0 && !processesWith(mark).contains(pid);
+    });
+    QCOMPARE(sockets, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSystem)
