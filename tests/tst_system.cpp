@@ -232,10 +232,16 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
                      "--reset-env", "--", "env"};
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         args << it.key() + "=" + it.value();
-    args << QStringLiteral(CORVANE_BINARY);
+    // The checkout may lie where that user cannot go (under /root): the run
+    // is of a copy in the folder every user can enter, and starts there.
+    const QString binary = root.filePath("corvane");
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY), binary));
+    QFile::setPermissions(binary, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    args << binary;
     const QStringList tmpBefore = tmpEntries(root.path());
 
     QProcess program;
+    program.setWorkingDirectory(root.path());
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (asRoot)
         program.start(QStringLiteral("setpriv"), args);
@@ -332,6 +338,7 @@ void TestSystem::sandboxGuardsPagesForOtherUsers()
     }
     QProcess program;
     program.setProcessEnvironment(env);
+    program.setWorkingDirectory(dir.path());
     QStringList args;
     QString command = binary;
     if (geteuid() == 0) {
