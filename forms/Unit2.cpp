@@ -47,6 +47,13 @@ void TForm2::Label2MouseLeave()
     Image2->setVisible(false);
 }
 
+void TForm2::FormClose()
+{
+    // Shown, the home screen is the program's only window: closing it must
+    // not leave a program running with nothing on screen.
+    WindowFlow::exitFromHome();
+}
+
 void TForm2::Label2MouseDown(Qt::MouseButton button)
 {
     if (button == Qt::LeftButton || button == Qt::RightButton || button == Qt::MiddleButton)

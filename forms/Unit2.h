@@ -18,6 +18,7 @@ public:
     TTimer *Timer1, *Timer2, *Timer3;
 
     void FormShow();
+    void FormClose();
     void Timer1Timer();
     void Timer2Timer();
     void Timer3Timer();

@@ -13,6 +13,7 @@ void TForm2::loadDescription()
         .stayOnTop = true,
         .position = TPosition::DesktopCenter,
         .onShow = [this] { FormShow(); },
+        .onClose = [this] { FormClose(); },
     });
 
     Image1 = new TImage(this, {.name = QStringLiteral("Image1"), .left = 0, .top = 0,

@@ -12,3 +12,10 @@ void TForm3::FormHide()
 {
     WindowFlow::startDeviceFadeIn();
 }
+
+void TForm3::FormClose()
+{
+    // Nothing: the splash goes at the end of its five seconds, and its going
+    // starts the device window's fade-in; a close from the window system
+    // would start that early.
+}

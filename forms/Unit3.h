@@ -13,6 +13,7 @@ public:
     TLabel *Label1;
 
     void FormHide();
+    void FormClose();
 
 private:
     void loadDescription();

@@ -15,6 +15,7 @@ void TForm3::loadDescription()
         .position = TPosition::DesktopCenter,
         .visible = true,
         .onHide = [this] { FormHide(); },
+        .onClose = [this] { FormClose(); },
     });
 
     Label2 = new TLabel(this, {.name = QStringLiteral("Label2"), .left = 74, .top = 13, .width = 135, .height = 13,

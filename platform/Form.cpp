@@ -44,6 +44,7 @@ void TForm::applyDescription(const FormDescription &d)
     m_onCreate = d.onCreate;
     m_onShow = d.onShow;
     m_onHide = d.onHide;
+    m_onClose = d.onClose;
     m_onMouseWheelUp = d.onMouseWheelUp;
     m_onMouseWheelDown = d.onMouseWheelDown;
     m_alphaBlend = d.alphaBlend;
@@ -380,9 +381,13 @@ void TForm::hideEvent(QHideEvent *event)
 
 void TForm::closeEvent(QCloseEvent *event)
 {
-    // A close from the window system behaves like the program's own.
+    // A close from the window system behaves like the program's own, but
+    // where the window says otherwise.
     event->ignore();
-    Close();
+    if (m_onClose)
+        fireHandler(m_onClose);
+    else
+        Close();
 }
 
 void TForm::changeEvent(QEvent *event)

@@ -28,6 +28,9 @@ struct FormDescription {
     std::function<void()> onCreate;
     std::function<void()> onShow;
     std::function<void()> onHide;
+    // What a close from the window system (its close button, Alt+F4) does;
+    // without it the window closes as by Close().
+    std::function<void()> onClose;
     // Once per full notch of the wheel (Wheel.h), away from or towards the user.
     std::function<void()> onMouseWheelUp;
     std::function<void()> onMouseWheelDown;
@@ -131,6 +134,7 @@ private:
     std::function<void()> m_onCreate;
     std::function<void()> m_onShow;
     std::function<void()> m_onHide;
+    std::function<void()> m_onClose;
     std::function<void()> m_onMouseWheelUp;
     std::function<void()> m_onMouseWheelDown;
     WheelAccumulator m_wheel;

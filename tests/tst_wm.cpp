@@ -21,6 +21,13 @@ void drag(QPoint from, QPoint to, const QString &modifier)
     }
     run("xdotool", {"mouseup", "1", "keyup", modifier});
 }
+
+// The manager's own close, as a user gives it: Alt+F4 on the active window.
+void closeByManager(const QString &id)
+{
+    run("xdotool", {"windowactivate", "--sync", id});
+    run("xdotool", {"key", "alt+F4"});
+}
 } // namespace
 
 class TestWindowManager : public QObject {
@@ -30,6 +37,7 @@ private Q_SLOTS:
     void popupsOpenAtTheHandset_data();
     void popupsOpenAtTheHandset();
     void aboutBoxKeepsItsPlace();
+    void closesByTheManager();
     void cleanupTestCase();
 
 private:
@@ -67,7 +75,16 @@ void TestWindowManager::initTestCase()
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY(m_program.waitForStarted());
+    // The splash closed early still shows its five seconds, and the device
+    // window comes after them, not at the close.
+    QVERIFY(eventually([] { return viewable(Splash); }, 60000));
+    QElapsedTimer shown;
+    shown.start();
+    closeByManager(window(Splash).id);
+    QVERIFY(eventually([] { return !viewable(Splash); }, 60000));
+    QVERIFY2(shown.elapsed() > 4000, qPrintable(QString::number(shown.elapsed())));
     QVERIFY(eventually([] { return settled(Device) && !viewable(Splash); }, 60000));
+    QVERIFY2(shown.elapsed() > 4000, qPrintable(QString::number(shown.elapsed())));
     const QPoint device = window(Device).geometry.topLeft();
     QCOMPARE(device, QPoint((m_root.width() - 770) / 2, (m_root.height() - 386) / 2));
     navigate(device, m_pages.url("select"));
@@ -157,6 +174,29 @@ void TestWindowManager::aboutBoxKeepsItsPlace()
         roundTripToHome();
     }
     QCOMPARE(window(Device).geometry.topLeft(), device);
+}
+
+void TestWindowManager::closesByTheManager()
+{
+    // The About box closed by the manager hides, and the program goes on.
+    const QPoint device = window(Device).geometry.topLeft();
+    run("xdotool", {"mousemove", QString::number(device.x() + 40), QString::number(device.y() + 300), "click", "3"});
+    QList<QRect> menu;
+    QVERIFY(eventually([&] { return !(menu = popups()).isEmpty(); }, 10000));
+    click(menu.first().topLeft() + QPoint(20, 12)); // About
+    QVERIFY(eventually([] { return viewable(About); }, 10000));
+    closeByManager(window(About).id);
+    QVERIFY(eventually([] { return !viewable(About); }, 10000));
+    QCOMPARE(m_program.state(), QProcess::Running);
+    QVERIFY(viewable(Device));
+
+    // The home screen is then the one window shown: closing it ends the program.
+    click(device + QPoint(661, 192));
+    QVERIFY(eventually([] { return settled(Home); }, 20000));
+    closeByManager(window(Home).id);
+    QVERIFY(m_program.waitForFinished(30000));
+    QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_program.exitCode(), 0);
 }
 
 void TestWindowManager::cleanupTestCase()
