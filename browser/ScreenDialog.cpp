@@ -84,11 +84,18 @@ ScreenDialog::ScreenDialog(QWidget *screen, const Request &request)
     buttons->addWidget(m_ok);
     column->addLayout(buttons);
 
-    // As tall as the message needs, no taller than the screen.
-    const int textWidth = panel->width() - 24;
-    const int others = column->sizeHint().height() - scroll->sizeHint().height();
+    // As tall as the message needs, no taller than the screen. What the rest
+    // takes is measured with the message left out: the layout's size hints
+    // counted the scroll area by a different width, and with a further row
+    // (the silence offer) gave the message a few pixels only.
+    const int textWidth = panel->width() - column->contentsMargins().left() - column->contentsMargins().right();
+    scroll->setFixedHeight(0);
+    column->activate();
+    panel->adjustSize();
+    const int others = panel->height();
     const int room = std::max(0, height() - 2 * Margin - others);
     scroll->setFixedHeight(std::min(room, message->heightForWidth(textWidth) + 2));
+    column->activate();
     panel->adjustSize();
     panel->move((width() - panel->width()) / 2, std::max(Margin, (height() - panel->height()) / 2));
 }
