@@ -1,7 +1,9 @@
 #include "browser/EngineBrowser.h"
 #include "browser/AddressPolicy.h"
+#include "browser/Downloads.h"
 #include "browser/ExternalLinks.h"
 #include "browser/PageLimits.h"
+#include "browser/PageMenu.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
 #include "platform/Diskless.h"
@@ -48,6 +50,9 @@ QWebEngineProfile *offTheRecordProfile()
         // Off the record the engine still makes folders there, and WebSQL keeps
         // its files in them for the run; with nowhere to make them, it fails to open.
         p->setPersistentStoragePath(Diskless::nowhere());
+        // A download is saved only where the user chooses (Downloads); the
+        // engine's default folder, ~/Downloads, is never made.
+        p->setDownloadPath(Diskless::nowhere());
         return p;
     }();
     return profile;
@@ -134,6 +139,15 @@ void TEngineBrowser::createEngine()
             m_page->load(url);
         if (verdict == AddressPolicy::NewWindow::External)
             m_links->request(url);
+    });
+
+    m_downloads = new Downloads(m_page, this);
+    connect(m_downloads, &Downloads::progress, this, [this](int percent) { Q_EMIT ProgressChange(percent, 100); });
+    connect(m_page, &ScreenPage::userLeaves, m_downloads, &Downloads::forgetRefusal);
+    PageMenu::attach(m_view, {
+        .viewSource = [this](const QUrl &url) { Navigate(QStringLiteral("view-source:") + url.toString()); },
+        .savePage = [this] { m_downloads->savePage(); },
+        .userDownload = [this] { m_downloads->expectFromUser(); },
     });
 
     m_earlyZoom.attach(m_page);

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class Downloads;
 class ExternalLinks;
 class QWebEnginePage;
 class QWebEngineView;
@@ -55,5 +56,6 @@ private:
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
     ExternalLinks *m_links = nullptr;
+    Downloads *m_downloads = nullptr;
     NoticeAddresses m_notices;
 };

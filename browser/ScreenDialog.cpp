@@ -106,9 +106,8 @@ ScreenDialog::~ScreenDialog()
         m_loop->quit();
 }
 
-ScreenDialog::Answer ScreenDialog::exec()
+void ScreenDialog::showOverScreen()
 {
-    QPointer<ScreenDialog> self(this);
     m_focusBefore = QApplication::focusWidget();
     show();
     raise();
@@ -116,6 +115,18 @@ ScreenDialog::Answer ScreenDialog::exec()
         m_input->setFocus(Qt::OtherFocusReason);
     else
         m_ok->setFocus(Qt::OtherFocusReason);
+}
+
+void ScreenDialog::open()
+{
+    m_goesWhenAnswered = true;
+    showOverScreen();
+}
+
+ScreenDialog::Answer ScreenDialog::exec()
+{
+    QPointer<ScreenDialog> self(this);
+    showOverScreen();
     QEventLoop loop;
     m_loop = &loop;
     loop.exec();
@@ -137,6 +148,8 @@ void ScreenDialog::answer(Answer answer)
         m_focusBefore->setFocus(Qt::OtherFocusReason);
     if (m_loop)
         m_loop->quit();
+    if (m_goesWhenAnswered)
+        deleteLater();
 }
 
 void ScreenDialog::dismiss()

@@ -29,6 +29,9 @@ public:
     // Shows the dialog over the whole screen and waits for the answer; a
     // dismiss(), the dialog's destruction or the program's end ends the wait.
     Answer exec();
+    // Shows the dialog without waiting; it goes once answered. For the
+    // program's own notices.
+    void open();
     void dismiss();
     void answer(Answer answer);
 
@@ -41,10 +44,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void showOverScreen();
+
     QLineEdit *m_input = nullptr;
     QCheckBox *m_silence = nullptr;
     QPushButton *m_ok = nullptr;
     QEventLoop *m_loop = nullptr;
     Answer m_answer = Answer::Dismissed;
     QPointer<QWidget> m_focusBefore;
+    bool m_goesWhenAnswered = false;
 };

@@ -68,6 +68,7 @@ void ScreenPage::leave(const std::function<void()> &go)
     m_leaving.start();
     m_request = go;
     m_hangs.watch(go);
+    Q_EMIT userLeaves();
     if (m_dialog) {
         // The request waits until the dialog's wait has unwound.
         m_afterDialog = go;

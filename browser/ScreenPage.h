@@ -27,6 +27,10 @@ public:
     // A renderer that ends now makes way for the user's request.
     bool endsForRequest() const { return m_hangs.takesOver(); }
 
+Q_SIGNALS:
+    // The user asks for another page (leave()).
+    void userLeaves();
+
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl &origin, const QString &message) override;

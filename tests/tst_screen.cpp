@@ -1,10 +1,21 @@
 // What the simulated screen shows of its own over a page: the page's
 // dialogs laid out whole, and downloads and the page's menu that lead
 // somewhere.
+#include "PageServer.h"
+#include "Program.h"
 #include "TestMain.h"
+#include "browser/EngineBrowser.h"
 #include "browser/ScreenDialog.h"
+#include "browser/ScreenPage.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QWebEngineView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,11 +24,122 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+namespace {
+TEngineBrowser *screen()
+{
+    return static_cast<TEngineBrowser *>(Form1->WebBrowser1);
+}
+
+// The program's own notices over the screen, by their text.
+QStringList notices()
+{
+    QStringList out;
+    for (ScreenDialog *d : screen()->findChildren<ScreenDialog *>())
+        if (d->isVisible() && d != screen()->page()->dialog())
+            out << qobject_cast<QLabel *>(d->findChild<QScrollArea *>()->widget())->text();
+    return out;
+}
+
+// The menu's item of that action's text, the engine's own or the one in its place.
+QAction *menuItem(QMenu *menu, QWebEnginePage::WebAction action)
+{
+    for (QAction *a : menu->actions())
+        if (!a->isSeparator() && a->text() == screen()->page()->action(action)->text())
+            return a;
+    return nullptr;
+}
+
+QStringList filesIn(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The user at the file dialog: saves under the given path, or cancels when
+// it is empty. Notes the name it suggested.
+struct SaveAnswerer : QObject {
+    QString path;
+    QString suggested;
+    int asked = 0;
+    QTimer timer;
+    explicit SaveAnswerer(const QString &answer) : path(answer)
+    {
+        connect(&timer, &QTimer::timeout, this, [this] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++asked;
+            suggested = dialog->selectedFiles().value(0);
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->selectFile(path);
+            static_cast<QDialog *>(dialog)->accept(); // the file dialog's own, as its Save button gives
+        });
+        timer.start(20);
+    }
+};
+
+// A download that comes in two halves: the second waits for the test, or
+// never comes when the test drops the connection.
+class TrickleServer {
+public:
+    explicit TrickleServer(QByteArray body) : m_body(std::move(body))
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    if (m_socket)
+                        return;
+                    m_socket = s;
+                    s->readAll();
+                    s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                             "Content-Disposition: attachment; filename=\"half.bin\"\r\nContent-Length: "
+                             + QByteArray::number(m_body.size()) + "\r\n\r\n" + m_body.left(m_body.size() / 2));
+                });
+        });
+        m_server.listen(QHostAddress::LocalHost, 0);
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/half.bin").arg(m_server.serverPort()); }
+    void finish()
+    {
+        m_socket->write(m_body.mid(m_body.size() / 2));
+        m_socket->disconnectFromHost();
+    }
+    // The server goes away mid-way, so a try to resume fails as well.
+    void drop()
+    {
+        m_server.close();
+        m_socket->abort();
+    }
+
+private:
+    QByteArray m_body;
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_socket;
+};
+} // namespace
+
 class TestScreen : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void dialogShowsItsWholeText_data();
     void dialogShowsItsWholeText();
+    void initTestCase();
+    void savesOnlyWhereTheUserChooses_data();
+    void savesOnlyWhereTheUserChooses();
+    void downloadProgressAndEnd_data();
+    void downloadProgressAndEnd();
+    void pageMenuLeadsSomewhere();
+    void cleanup();
+
+private:
+    QMenu *openPageMenu();
+    bool shown(const QString &title);
+
+    QTemporaryDir m_home;
+    PageServer m_pages;
+    std::unique_ptr<Program> m_program;
 };
 
 void TestScreen::dialogShowsItsWholeText_data()
@@ -75,6 +197,151 @@ void TestScreen::dialogShowsItsWholeText()
     });
     QCOMPARE(dialog->exec(), ScreenDialog::Answer::Dismissed);
     delete dialog;
+}
+
+void TestScreen::initTestCase()
+{
+    // A home of the test's own, to see that nothing is made there.
+    qputenv("HOME", QFile::encodeName(m_home.path()));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    m_pages.add("links", PageServer::page("Links", "<a href='file.bin'>file</a>"));
+    m_pages.add("other", PageServer::page("Other"));
+    m_pages.addDownload("file.bin", QByteArray(100000, 'd'));
+}
+
+void TestScreen::cleanup()
+{
+    m_program.reset();
+    QVERIFY2(filesIn(m_home.path()).isEmpty(), qPrintable(filesIn(m_home.path()).join(", ")));
+}
+
+bool TestScreen::shown(const QString &title)
+{
+    if (!m_program)
+        m_program = Program::withEngine(m_pages.url("links"));
+    return Program::pageShown(title);
+}
+
+QMenu *TestScreen::openPageMenu()
+{
+    QWidget *surface = screen()->view()->focusProxy() ? screen()->view()->focusProxy() : screen()->view();
+    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(300, 150));
+    QMenu *menu = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+                return (menu = m) != nullptr;
+        return false;
+    }, 20000);
+    return menu;
+}
+
+void TestScreen::savesOnlyWhereTheUserChooses_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("save");
+    QTest::newRow("download, saved") << "download" << true;
+    QTest::newRow("download, cancelled") << "download" << false;
+    QTest::newRow("Save page, saved") << "page" << true;
+    QTest::newRow("Save page, cancelled") << "page" << false;
+}
+
+void TestScreen::savesOnlyWhereTheUserChooses()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, save);
+    QVERIFY(shown("Links"));
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath("chosen.x");
+    SaveAnswerer user(save ? path : QString());
+    if (what == "download") {
+        Program::type(m_pages.url("file.bin"));
+    } else {
+        QMenu *menu = openPageMenu();
+        QVERIFY(menu);
+        QAction *savePage = menuItem(menu, QWebEnginePage::SavePage);
+        QVERIFY(savePage);
+        savePage->trigger();
+        menu->close();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(user.asked, 1, 20000);
+    QCOMPARE(QFileInfo(user.suggested).fileName(), what == "download" ? QStringLiteral("file.bin") : QStringLiteral("Links.html"));
+    if (save) {
+        QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + path), 20000);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        if (what == "download")
+            QCOMPARE(saved, QByteArray(100000, 'd'));
+        else
+            QVERIFY(saved.contains("<title>Links</title>") && saved.contains("href=\"file.bin\""));
+    } else {
+        // Nothing comes of it: the next page loads, and no notice showed.
+        Program::type(m_pages.url("other"));
+        QVERIFY(Program::pageShown("Other"));
+        QCOMPARE(notices(), QStringList());
+    }
+    QCOMPARE(filesIn(chosen.path()), save ? QStringList{"chosen.x"} : QStringList());
+    QVERIFY(!Form1->ProgressBar1->Visible());
+    QCOMPARE(user.asked, 1);
+    QVERIFY(m_program->errors.isEmpty());
+}
+
+void TestScreen::downloadProgressAndEnd_data()
+{
+    QTest::addColumn<bool>("completes");
+    QTest::newRow("completes") << true;
+    QTest::newRow("connection lost") << false;
+}
+
+void TestScreen::downloadProgressAndEnd()
+{
+    QFETCH(bool, completes);
+    QVERIFY(shown("Links"));
+    TrickleServer server(QByteArray(400000, 'h'));
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath("half.bin");
+    SaveAnswerer user(path);
+    Program::type(server.url());
+    // Half of it came: the loading line stands at half its length.
+    QTRY_VERIFY_WITH_TIMEOUT(Form1->ProgressBar1->Visible() && Form1->ProgressBar1->Position() == 50, 20000);
+    QCOMPARE(notices(), QStringList());
+    if (completes)
+        server.finish();
+    else
+        server.drop();
+    QTRY_VERIFY_WITH_TIMEOUT(!notices().isEmpty(), 20000);
+    QVERIFY(!Form1->ProgressBar1->Visible());
+    const QString notice = notices().constFirst();
+    if (completes) {
+        QCOMPARE(notice, "Saved as " + path);
+        QCOMPARE(QFileInfo(path).size(), 400000);
+        QCOMPARE(filesIn(chosen.path()), QStringList{"half.bin"});
+    } else {
+        QVERIFY2(notice.startsWith("The download of half.bin failed: "), qPrintable(notice));
+        QTRY_COMPARE_WITH_TIMEOUT(filesIn(chosen.path()), QStringList(), 20000); // nor a part of it
+    }
+}
+
+void TestScreen::pageMenuLeadsSomewhere()
+{
+    QVERIFY(shown("Links"));
+    QMenu *menu = openPageMenu();
+    QVERIFY(menu);
+    QWebEnginePage *page = screen()->page();
+    for (auto dead : {QWebEnginePage::ViewSource, QWebEnginePage::SavePage, QWebEnginePage::InspectElement,
+                      QWebEnginePage::ExitFullScreen})
+        QVERIFY(!menu->actions().contains(page->action(dead)));
+    QAction *source = menuItem(menu, QWebEnginePage::ViewSource);
+    QVERIFY(source);
+    const QString address = page->url().toString();
+    source->trigger();
+    menu->close();
+    // The source shows in the one screen, as typing view-source: does.
+    QTRY_COMPARE_WITH_TIMEOUT(page->url().toString(), "view-source:" + address, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(Form1->Edit1->text(), "view-source:" + address, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(pageValue(page, "document.body.innerText").toString().contains("href='file.bin'"), 20000);
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 CORVANE_TEST_MAIN(TestScreen)

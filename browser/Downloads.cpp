@@ -1,0 +1,113 @@
+#include "browser/Downloads.h"
+#include "browser/ScreenDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <utility>
+
+Downloads::Downloads(QWebEnginePage *page, QWidget *screen)
+    : QObject(page), m_page(page), m_screen(screen)
+{
+    connect(page->profile(), &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
+}
+
+void Downloads::requested(QWebEngineDownloadRequest *request)
+{
+    // The profile is shared: only this page's downloads are ours. One
+    // question at a time; a request left unaccepted is dropped by the engine.
+    if (request->page() != m_page || m_asking || !m_screen)
+        return;
+    const bool fromUser = std::exchange(m_fromUser, false);
+    if (m_refused && !fromUser && !request->isSavePageDownload())
+        return;
+    QPointer<QWebEngineDownloadRequest> guarded(request);
+    m_asking = true;
+    const QString path = askWhere(request->downloadFileName());
+    m_asking = false;
+    if (!guarded)
+        return;
+    if (path.isEmpty()) {
+        m_refused = !fromUser && !request->isSavePageDownload();
+        return;
+    }
+    follow(request, path);
+}
+
+QString Downloads::askWhere(const QString &suggestedName)
+{
+    QFileDialog dialog(m_screen->window(), QStringLiteral("Save as"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(m_folder.isEmpty() ? QDir::homePath() : m_folder);
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void Downloads::savePage()
+{
+    if (m_asking || !m_screen)
+        return;
+    // Ours, not the engine's: its save makes its download folder first.
+    QString name = m_page->title().simplified();
+    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    m_asking = true;
+    const QString path = askWhere((name.isEmpty() ? QStringLiteral("page") : name) + QStringLiteral(".html"));
+    m_asking = false;
+    if (path.isEmpty())
+        return;
+    m_page->toHtml([this, path](const QString &html) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(html.toUtf8()) >= 0 && file.flush())
+            tell(QStringLiteral("Saved as %1").arg(path));
+        else
+            tell(QStringLiteral("The page could not be saved as %1: %2").arg(path, file.errorString()));
+    });
+}
+
+void Downloads::follow(QWebEngineDownloadRequest *request, const QString &path)
+{
+    // The place is set before the request is accepted: accepted as it came,
+    // the engine would make its default folder (~/Downloads) and save there.
+    const QFileInfo target(path);
+    m_folder = target.absolutePath();
+    request->setDownloadDirectory(target.absolutePath());
+    request->setDownloadFileName(target.fileName());
+    auto report = [this, request] {
+        const qint64 total = request->totalBytes();
+        Q_EMIT progress(total > 0 ? int(request->receivedBytes() * 100 / total) : 100);
+    };
+    connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, report);
+    // An interrupted download may be resumed by the engine later; here it
+    // has failed, and is stopped.
+    connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, request, path](auto state) {
+        if (state == QWebEngineDownloadRequest::DownloadInProgress || state == QWebEngineDownloadRequest::DownloadRequested)
+            return;
+        disconnect(request, nullptr, this, nullptr);
+        Q_EMIT progress(-1);
+        const QString name = QFileInfo(path).fileName();
+        if (state == QWebEngineDownloadRequest::DownloadCompleted)
+            tell(QStringLiteral("Saved as %1").arg(path));
+        else if (state == QWebEngineDownloadRequest::DownloadCancelled)
+            tell(QStringLiteral("The download of %1 was cancelled.").arg(name));
+        else
+            tell(QStringLiteral("The download of %1 failed: %2").arg(name, request->interruptReasonString()));
+        if (state == QWebEngineDownloadRequest::DownloadInterrupted)
+            request->cancel();
+    });
+    request->accept();
+    report();
+}
+
+void Downloads::tell(const QString &text)
+{
+    if (!m_screen)
+        return;
+    (new ScreenDialog(m_screen, {.title = QStringLiteral("Download"), .message = text}))->open();
+}

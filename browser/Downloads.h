@@ -1,0 +1,44 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QWebEngineDownloadRequest;
+class QWebEnginePage;
+class QWidget;
+
+// Downloads of the screen's page and its "Save page". Each asks where to
+// save with the file dialog; only the file the user chose is written, and
+// only then. Progress and end are told to the screen. A page that starts
+// downloads by itself is not asked about again once the user declined one,
+// until the user goes elsewhere.
+class Downloads : public QObject {
+    Q_OBJECT
+public:
+    Downloads(QWebEnginePage *page, QWidget *screen);
+
+    // The next download is the user's own (the page's menu): it is asked
+    // about even after a refusal.
+    void expectFromUser() { m_fromUser = true; }
+    // The user went elsewhere: the page may ask again.
+    void forgetRefusal() { m_refused = false; }
+    // The page as it is now, as one HTML file.
+    void savePage();
+
+Q_SIGNALS:
+    // In percent of the download under way; -1 once it has ended.
+    void progress(int percent);
+
+private:
+    void requested(QWebEngineDownloadRequest *request);
+    QString askWhere(const QString &suggestedName);
+    void follow(QWebEngineDownloadRequest *request, const QString &path);
+    void tell(const QString &text);
+
+    QWebEnginePage *m_page;
+    QPointer<QWidget> m_screen;
+    QString m_folder; // the last one chosen, for this run only
+    bool m_asking = false;
+    bool m_refused = false;
+    bool m_fromUser = false;
+};

@@ -1,0 +1,18 @@
+#pragma once
+#include <QUrl>
+#include <functional>
+
+class QWebEngineView;
+
+// The engine's menu for the page, less what leads nowhere in the handset:
+// "View page source" shows the source in the one screen, "Save page" is the
+// program's own, the developer tools and full screen are not offered, and
+// the menu's downloads count as the user's.
+namespace PageMenu {
+struct Handlers {
+    std::function<void(const QUrl &)> viewSource;
+    std::function<void()> savePage;
+    std::function<void()> userDownload; // the menu is about to start a download
+};
+void attach(QWebEngineView *view, Handlers handlers);
+} // namespace PageMenu
