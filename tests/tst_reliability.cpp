@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QDirIterator>
 #include <QMessageBox>
+#include <QFileDialog>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <signal.h>
@@ -23,13 +24,19 @@ ScreenDialog *pageDialog()
     return static_cast<ScreenPage *>(static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page())->dialog();
 }
 
-// Answers every dialog a page opens, ticking "prevent more" where offered.
+// Answers every dialog a page opens, ticking "prevent more" where offered,
+// and cancels every question where to save a download.
 struct DialogAnswerer : QObject {
     int seen = 0;
+    int saveQuestions = 0;
     QTimer timer;
     DialogAnswerer()
     {
         connect(&timer, &QTimer::timeout, this, [this] {
+            if (auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); files && files->isVisible()) {
+                ++saveQuestions;
+                files->reject();
+            }
             if (ScreenDialog *dialog = Form1 ? pageDialog() : nullptr; dialog && dialog->isVisible()) {
                 ++seen;
                 if (dialog->silenceOffer())
@@ -278,11 +285,14 @@ void TestReliability::hostilePages()
     const int windows = QApplication::topLevelWidgets().size();
     type(m_pages.url(page));
     QVERIFY(loaded(title));
+    if (page == "file.bin") // asked where to save it, once
+        QTRY_COMPARE_WITH_TIMEOUT(answerer.saveQuestions, 1, 20000);
     QTest::qWait(500);
     QCOMPARE(Form1->geometry(), geometry);
     QCOMPARE(Form1->shape(), shape);
     QVERIFY(Form1->isVisible());
     QCOMPARE(screen()->LocationURL(), page == "file.bin" ? m_pages.url("b") : m_pages.url(page));
+    QCOMPARE(answerer.saveQuestions, page == "file.bin" ? 1 : 0);
     if (page == "alerts") {
         QVERIFY(static_cast<ScreenPage *>(screen()->page())->silenced());
         QCOMPARE(answerer.seen, 2); // the second offers to prevent the rest

@@ -130,6 +130,7 @@ private Q_SLOTS:
     void savesOnlyWhereTheUserChooses();
     void downloadProgressAndEnd_data();
     void downloadProgressAndEnd();
+    void pageAsksNoMoreOnceDeclined();
     void pageMenuLeadsSomewhere();
     void cleanup();
 
@@ -207,6 +208,8 @@ void TestScreen::initTestCase()
     m_pages.add("links", PageServer::page("Links", "<a href='file.bin'>file</a>"));
     m_pages.add("other", PageServer::page("Other"));
     m_pages.addDownload("file.bin", QByteArray(100000, 'd'));
+    m_pages.add("again", PageServer::page("Again", "<script>setInterval(() => { const a = document.createElement('a');"
+                                                   "a.href = 'file.bin'; a.download = ''; a.click(); }, 100);</script>"));
 }
 
 void TestScreen::cleanup()
@@ -321,6 +324,23 @@ void TestScreen::downloadProgressAndEnd()
         QVERIFY2(notice.startsWith("The download of half.bin failed: "), qPrintable(notice));
         QTRY_COMPARE_WITH_TIMEOUT(filesIn(chosen.path()), QStringList(), 20000); // nor a part of it
     }
+}
+
+void TestScreen::pageAsksNoMoreOnceDeclined()
+{
+    // A page that starts a download again and again gets one question; once
+    // the user declined, no more until the user goes elsewhere.
+    QVERIFY(shown("Links"));
+    SaveAnswerer user({});
+    Program::type(m_pages.url("again"));
+    QTRY_COMPARE_WITH_TIMEOUT(user.asked, 1, 20000);
+    const int hits = m_pages.hits("file.bin");
+    QTRY_VERIFY_WITH_TIMEOUT(m_pages.hits("file.bin") >= hits + 5, 20000);
+    QCOMPARE(user.asked, 1);
+    Program::type(m_pages.url("again"));
+    QTRY_COMPARE_WITH_TIMEOUT(user.asked, 2, 20000);
+    Program::type(m_pages.url("other"));
+    QVERIFY(Program::pageShown("Other"));
 }
 
 void TestScreen::pageMenuLeadsSomewhere()
