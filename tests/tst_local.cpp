@@ -1,8 +1,10 @@
 // Local pages against a real engine: what they load and what their scripts
 // may read, and how the screen follows edits of their files.
 #include "PageServer.h"
+#include "Program.h"
 #include "TestMain.h"
 #include "browser/EngineBrowser.h"
+#include "browser/LocalWatch.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <cstdio>
 
 namespace {
 bool writeFile(const QString &path, const QByteArray &content)
@@ -32,14 +35,16 @@ QByteArray png(int width, int height)
     return data;
 }
 
-// Sixty sections, each 300 px, and the one now at the top of the viewport.
-QByteArray sections(const QByteArray &head)
+// Sixty sections, each 300 px, below what comes first, and the one now at the
+// top of the viewport.
+QByteArray sections(const QByteArray &title, const QByteArray &first = {})
 {
-    QByteArray body;
+    QByteArray body = first;
     for (int i = 1; i <= 60; ++i)
         body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'>Section "
               + QByteArray::number(i) + "</section>";
-    return "<!DOCTYPE html><html><head><title>Sections</title>" + head + "</head><body style='margin:0'>" + body
+    return "<!DOCTYPE html><html><head><title>" + title + "</title><link rel=stylesheet href=watch.css></head>"
+           "<body style='margin:0'><img id=picture src=watch.png>" + body
          + "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
            "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script></body></html>";
 }
@@ -56,6 +61,9 @@ private Q_SLOTS:
     void localPageLoadsAsInABrowser();
     void readsStayRefused_data();
     void readsStayRefused();
+    void savesReloadInPlace_data();
+    void savesReloadInPlace();
+    void pageLeftIsNoLongerWatched();
 
 private:
     QString site(const QString &name) const { return m_dir.filePath(QStringLiteral("site/") + name); }
@@ -240,6 +248,96 @@ void TestLocal::readsStayRefused()
     QEXPECT_FAIL("local frame through window", "a local page's frames share its origin", Continue);
     QEXPECT_FAIL("local file in an object", "a local page's objects share its origin", Continue);
     QCOMPARE(value(QStringLiteral("window.got")).toString(), QStringLiteral("refused"));
+}
+
+void TestLocal::savesReloadInPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<bool>("renamed"); // written to a new file, renamed over the old
+    QTest::addColumn<QString>("check");
+    // The page gains a banner above the sections: the reader stays at the same section.
+    const QByteArray page = sections("Saved", "<div style='height:700px'>banner</div>");
+    const QString pageSaved = QStringLiteral("document.title == 'Saved'");
+    const QByteArray css = "section { color: rgb(7, 8, 9); }";
+    const QString cssSaved = QStringLiteral("getComputedStyle(document.getElementById('section-20')).color"
+                                            " == 'rgb(7, 8, 9)'");
+    const QByteArray picture = png(53, 5);
+    const QString pictureSaved = QStringLiteral("document.getElementById('picture').naturalWidth == 53");
+    for (bool renamed : {false, true}) {
+        const char *how = renamed ? ", renamed" : ", in place";
+        QTest::newRow(QByteArray("page" + QByteArray(how)).constData()) << "watch.html" << page << renamed << pageSaved;
+        QTest::newRow(QByteArray("stylesheet" + QByteArray(how)).constData())
+            << "watch.css" << css << renamed << cssSaved;
+        QTest::newRow(QByteArray("picture" + QByteArray(how)).constData())
+            << "watch.png" << picture << renamed << pictureSaved;
+    }
+}
+
+void TestLocal::savesReloadInPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, renamed);
+    QFETCH(QString, check);
+    QVERIFY(writeFile(site("watch.html"), sections("Sections")));
+    QVERIFY(writeFile(site("watch.css"), "section { color: rgb(1, 1, 1); }"));
+    QVERIFY(writeFile(site("watch.png"), png(11, 5)));
+    // In the program, with its styling of each page.
+    delete std::exchange(m_browser, nullptr);
+    const std::unique_ptr<Program> program = Program::withEngine(siteUrl("watch.html"));
+    QVERIFY(Program::pageShown("Sections"));
+    m_browser = static_cast<TEngineBrowser *>(Form1->WebBrowser1);
+    LocalWatch *watch = m_browser->localWatch();
+    QTRY_COMPARE_WITH_TIMEOUT(watch->files().size(), 3, 10000);
+    value(QStringLiteral("document.getElementById('section-20').scrollIntoView()"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
+
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    QSignalSpy loads(m_browser->page(), &QWebEnginePage::loadFinished);
+    // Two saves in a row, as an editor's save and its backup may be: one reload.
+    for (int i = 0; i < 2; ++i) {
+        if (!renamed) {
+            QVERIFY(writeFile(site(file), saved));
+            continue;
+        }
+        const QString fresh = site(file + QStringLiteral(".new"));
+        QVERIFY(writeFile(fresh, saved));
+        QCOMPARE(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(site(file)).constData()), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 15000);
+    QVERIFY(value(QStringLiteral("!!(%1)").arg(check)).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
+    QCOMPARE(reloads.size(), 1);
+    QVERIFY(!watch->settling());
+    // Still followed after a rename: the next save reloads again.
+    QVERIFY(writeFile(site(file), saved + (file.endsWith(QLatin1String(".png")) ? QByteArray() : " ")));
+    QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 15000);
+    QVERIFY(program->errors.isEmpty());
+    m_browser = nullptr; // the program's own
+}
+
+void TestLocal::pageLeftIsNoLongerWatched()
+{
+    QVERIFY(writeFile(site("watch.html"), sections("Sections")));
+    QVERIFY(writeFile(site("watch.css"), "section { color: rgb(1, 1, 1); }"));
+    QVERIFY(writeFile(site("watch.png"), png(11, 5)));
+    QVERIFY(load(siteUrl("watch.html")));
+    LocalWatch *watch = m_browser->localWatch();
+    QTRY_COMPARE_WITH_TIMEOUT(watch->files().size(), 3, 10000);
+    // A jump within the page is still the page.
+    value(QStringLiteral("location.hash = 'section-3'"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->page()->url().hasFragment(), 10000);
+    QCOMPARE(watch->files().size(), 3);
+    QVERIFY(load(m_pages.url("b")));
+    QVERIFY(watch->files().isEmpty());
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    QVERIFY(writeFile(site("watch.html"), sections("Saved")));
+    QVERIFY(writeFile(site("watch.css"), "section { color: rgb(2, 2, 2); }"));
+    QVERIFY(!watch->settling());
+    QCOMPARE(m_browser->page()->title(), QStringLiteral("B"));
+    QCOMPARE(reloads.size(), 0);
 }
 
 CORVANE_TEST_MAIN(TestLocal)
