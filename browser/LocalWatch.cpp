@@ -8,7 +8,6 @@ QUrl withoutFragment(const QUrl &url)
 {
     return url.adjusted(QUrl::RemoveFragment);
 }
-
 } // namespace
 
 LocalWatch::LocalWatch(QWebEnginePage *page, QObject *parent)
@@ -60,7 +59,7 @@ void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
 void LocalWatch::add(const QString &path)
 {
     const QFileInfo file(path);
-    if (!file.isFile())
+    if (!file.isFile() || m_files.size() >= MaxFiles)
         return;
     const QString name = file.absoluteFilePath();
     m_files.insert(name);

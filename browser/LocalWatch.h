@@ -19,6 +19,8 @@ public:
 
     // Saves within this long of each other make one reload.
     static constexpr int SettleMs = 250;
+    // A page of thousands of pictures would use up the system's watches.
+    static constexpr int MaxFiles = 512;
     // The files watched now; empty unless a local page is shown.
     QStringList files() const;
     // A save waits for more before the reload.
