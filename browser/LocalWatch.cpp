@@ -77,7 +77,7 @@ void LocalWatch::changed(const QString &path)
         return;
     if (QFileInfo::exists(path) && !m_watcher.files().contains(path))
         m_watcher.addPath(path);
-    m_settle.start();
+    saved();
 }
 
 void LocalWatch::folderChanged(const QString &folder)
@@ -86,9 +86,17 @@ void LocalWatch::folderChanged(const QString &folder)
     for (const QString &path : std::as_const(m_files)) {
         if (QFileInfo(path).absolutePath() == folder && !watched.contains(path) && QFileInfo::exists(path)) {
             m_watcher.addPath(path);
-            m_settle.start();
+            saved();
         }
     }
+}
+
+void LocalWatch::saved()
+{
+    if (!m_settle.isActive())
+        m_firstSave.start();
+    if (!m_settle.isActive() || m_firstSave.elapsed() < LongestWaitMs - SettleMs)
+        m_settle.start();
 }
 
 void LocalWatch::reload()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QSet>
 #include <QTimer>
@@ -17,8 +18,10 @@ class LocalWatch : public QWebEngineUrlRequestInterceptor {
 public:
     LocalWatch(QWebEnginePage *page, QObject *parent);
 
-    // Saves within this long of each other make one reload.
+    // Saves within this long of each other make one reload, up to this long
+    // after the first, so a file saved again and again still shows.
     static constexpr int SettleMs = 250;
+    static constexpr int LongestWaitMs = 1000;
     // A page of thousands of pictures would use up the system's watches.
     static constexpr int MaxFiles = 512;
     // The files watched now; empty unless a local page is shown.
@@ -38,6 +41,7 @@ private:
     void add(const QString &path);
     void changed(const QString &path);
     void folderChanged(const QString &folder);
+    void saved();
     void reload();
 
     QWebEnginePage *m_page;
@@ -45,4 +49,5 @@ private:
     QUrl m_shown;          // the local page watched, without its fragment
     QSet<QString> m_files; // its file and what it loaded
     QTimer m_settle;
+    QElapsedTimer m_firstSave; // of those the next reload shows
 };

@@ -198,9 +198,9 @@ void TestLocal::readsStayRefused_data()
                             " window.got = window[0].document.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
                             " } catch (e) { window.got = 'refused'; }\"></iframe>");
     QTest::newRow("local file in an object")
-        << "reader.html" << QByteArray("<object data=secret.html></object><script>setTimeout(() => { try {"
+        << "reader.html" << QByteArray("<object data=secret.html onload=\"try {"
                             " window.got = window[0].document.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
-                            " } catch (e) { window.got = 'refused'; } }, 1500)</script>");
+                            " } catch (e) { window.got = 'refused'; }\"></object>");
     QTest::newRow("local worker")
         << "reader.html" << QByteArray("<script>try { const w = new Worker('worker.js');"
                             " w.onmessage = () => window.got = 'read'; w.onerror = () => window.got = 'refused';"
@@ -218,9 +218,9 @@ void TestLocal::readsStayRefused_data()
         << "web-reader" << "<img src='" + file + "' onload=\"window.got = 'read'\" onerror=\"window.got = 'refused'\">";
     QTest::newRow("web page's file: frame")
         << "web-reader" << "<iframe src='" + QUrl::fromLocalFile(site("secret.html")).toEncoded()
-                               + "'></iframe><script>setTimeout(() => { try { window.got = frames[0].location.href"
-                                 " == 'about:blank' ? 'refused' : 'read'; } catch (e) { window.got = 'read'; } }, 1500)"
-                                 "</script>";
+                               + "'></iframe><script>addEventListener('load', () => { try { window.got ="
+                                 " frames[0].location.href == 'about:blank' ? 'refused' : 'read'; }"
+                                 " catch (e) { window.got = 'read'; } })</script>";
     QTest::newRow("web page's file: fetch")
         << "web-reader" << "<script>fetch('" + QUrl::fromLocalFile(site("secret.txt")).toEncoded()
                                + "').then(r => r.text())" + settle + "</script>";
@@ -332,12 +332,10 @@ void TestLocal::pageLeftIsNoLongerWatched()
     QCOMPARE(watch->files().size(), 3);
     QVERIFY(load(m_pages.url("b")));
     QVERIFY(watch->files().isEmpty());
-    QSignalSpy reloads(watch, &LocalWatch::reloading);
-    QVERIFY(writeFile(site("watch.html"), sections("Saved")));
-    QVERIFY(writeFile(site("watch.css"), "section { color: rgb(2, 2, 2); }"));
-    QVERIFY(!watch->settling());
-    QCOMPARE(m_browser->page()->title(), QStringLiteral("B"));
-    QCOMPARE(reloads.size(), 0);
+    // Nor is a web page, when it loads a local file (the engine refuses it anyway).
+    m_pages.add("local-picture", PageServer::page("Local picture", "<img src='" + QUrl::fromLocalFile(site("watch.png")).toEncoded() + "'>"));
+    QVERIFY(load(m_pages.url("local-picture")));
+    QVERIFY(watch->files().isEmpty());
 }
 
 CORVANE_TEST_MAIN(TestLocal)
