@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
@@ -286,8 +287,9 @@ void TestLocal::savesReloadInPlace()
     // In the program, with its styling of each page.
     delete std::exchange(m_browser, nullptr);
     const std::unique_ptr<Program> program = Program::withEngine(siteUrl("watch.html"));
-    QVERIFY(Program::pageShown("Sections"));
     m_browser = static_cast<TEngineBrowser *>(Form1->WebBrowser1);
+    const auto notOurs = qScopeGuard([this] { m_browser = nullptr; }); // the program's own
+    QVERIFY(Program::pageShown("Sections"));
     LocalWatch *watch = m_browser->localWatch();
     QTRY_COMPARE_WITH_TIMEOUT(watch->files().size(), 3, 10000);
     value(QStringLiteral("document.getElementById('section-20').scrollIntoView()"));
@@ -315,7 +317,6 @@ void TestLocal::savesReloadInPlace()
     QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 2, 15000);
     QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 15000);
     QVERIFY(program->errors.isEmpty());
-    m_browser = nullptr; // the program's own
 }
 
 void TestLocal::pageLeftIsNoLongerWatched()
