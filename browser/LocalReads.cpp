@@ -30,7 +30,6 @@ QString script()
   seal(proto('WebGL2RenderingContext'), ['readPixels']);
   seal(proto('VideoFrame'), ['copyTo']);
   seal(window, ['createImageBitmap', 'VideoFrame']);
-
 })();)JS");
 }
 
