@@ -8,6 +8,7 @@
 
 class Downloads;
 class ExternalLinks;
+class LocalWatch;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -32,6 +33,7 @@ public:
     // The engine starts on the first of these, if it has not yet.
     QWebEngineView *view() const;
     ScreenPage *page() const;
+    LocalWatch *localWatch() const;
 
 Q_SIGNALS:
     void errorPageShown();
@@ -57,5 +59,6 @@ private:
     bool m_errorPage = false;
     ExternalLinks *m_links = nullptr;
     Downloads *m_downloads = nullptr;
+    LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;
 };
