@@ -313,10 +313,12 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
         const QStringList made = madeInTmpBy(uid, root.path());
         QVERIFY2(made.isEmpty(), qPrintable(made.join(", ")));
     } else {
-        // Run as the test's own user, only new names tell.
+        // Run as the test's own user, only new names of that user tell:
+        // other users' programs (a compiler, root's own) go on meanwhile.
         QStringList made = tmpEntries(root.path());
         for (const QString &before : tmpBefore)
             made.removeAll(before);
+        made.removeIf([uid](const QString &name) { return QFileInfo("/tmp/" + name).ownerId() != uid; });
         QVERIFY2(made.isEmpty(), qPrintable(made.join(", ")));
     }
 }
@@ -419,6 +421,8 @@ void TestSystem::sessionBusOnlyTheUsersOwn()
         env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     }
     const QStringList socketsBefore = busSocketsInTmp();
+    // The program of a case before may still be taking its windows down.
+    QVERIFY(eventually([] { return window(Device).id.isEmpty(); }, 20000));
 
     QProcess program;
     program.setProcessEnvironment(env);
@@ -473,10 +477,11 @@ void TestSystem::sessionBusOnlyTheUsersOwn()
     QStringList sockets = busSocketsInTmp();
     for (const QString &before : socketsBefore)
         sockets.removeAll(before);
-    // Another program's bus may start meanwhile: only one that nobody holds, or ours, counts.
+    // Another program's bus may start meanwhile: only one of our user's
+    // that nobody holds, or that the run holds, counts.
     sockets.removeIf([&](const QString &name) {
         const int pid = listenerOf("/tmp/" + name);
-        return pid > 0 && !processesWith(mark).contains(pid);
+        return QFileInfo("/tmp/" + name).ownerId() != geteuid() || (pid > 0 && !processesWith(mark).contains(pid));
     });
     QCOMPARE(sockets, QStringList());
 }
