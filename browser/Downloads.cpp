@@ -62,12 +62,14 @@ void Downloads::savePage()
     m_asking = false;
     if (path.isEmpty())
         return;
-    m_page->toHtml([this, path](const QString &html) {
+    m_page->toHtml([self = QPointer<Downloads>(this), path](const QString &html) {
+        if (!self)
+            return; // the page went first
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(html.toUtf8()) >= 0 && file.flush())
-            tell(QStringLiteral("Saved as %1").arg(path));
+            self->tell(QStringLiteral("Saved as %1").arg(path));
         else
-            tell(QStringLiteral("The page could not be saved as %1: %2").arg(path, file.errorString()));
+            self->tell(QStringLiteral("The page could not be saved as %1: %2").arg(path, file.errorString()));
     });
 }
 

@@ -85,9 +85,9 @@ ScreenDialog::ScreenDialog(QWidget *screen, const Request &request)
     column->addLayout(buttons);
 
     // As tall as the message needs, no taller than the screen. What the rest
-    // takes is measured with the message left out: the layout's size hints
-    // counted the scroll area by a different width, and with a further row
-    // (the silence offer) gave the message a few pixels only.
+    // takes is measured with the message left out: taken from the layout's
+    // size hints, it left the message a few pixels once the silence offer
+    // made a further row.
     const int textWidth = panel->width() - column->contentsMargins().left() - column->contentsMargins().right();
     scroll->setFixedHeight(0);
     column->activate();
@@ -106,11 +106,13 @@ ScreenDialog::~ScreenDialog()
         m_loop->quit();
 }
 
-void ScreenDialog::showOverScreen()
+void ScreenDialog::showOverScreen(bool takeFocus)
 {
     m_focusBefore = QApplication::focusWidget();
     show();
     raise();
+    if (!takeFocus)
+        return;
     if (m_input)
         m_input->setFocus(Qt::OtherFocusReason);
     else
@@ -120,13 +122,14 @@ void ScreenDialog::showOverScreen()
 void ScreenDialog::open()
 {
     m_goesWhenAnswered = true;
-    showOverScreen();
+    // A notice that comes while the user types an address leaves the keys there.
+    showOverScreen(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
 }
 
 ScreenDialog::Answer ScreenDialog::exec()
 {
     QPointer<ScreenDialog> self(this);
-    showOverScreen();
+    showOverScreen(true);
     QEventLoop loop;
     m_loop = &loop;
     loop.exec();

@@ -30,7 +30,7 @@ public:
     // dismiss(), the dialog's destruction or the program's end ends the wait.
     Answer exec();
     // Shows the dialog without waiting; it goes once answered. For the
-    // program's own notices.
+    // program's own notices, which leave the focus in a text field where it is.
     void open();
     void dismiss();
     void answer(Answer answer);
@@ -44,7 +44,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void showOverScreen();
+    void showOverScreen(bool takeFocus);
 
     QLineEdit *m_input = nullptr;
     QCheckBox *m_silence = nullptr;

@@ -309,12 +309,17 @@ void TestScreen::downloadProgressAndEnd()
     // Half of it came: the loading line stands at half its length.
     QTRY_VERIFY_WITH_TIMEOUT(Form1->ProgressBar1->Visible() && Form1->ProgressBar1->Position() == 50, 20000);
     QCOMPARE(notices(), QStringList());
+    // The user types an address meanwhile: the notice leaves the keys there.
+    Form1->activateWindow();
+    Form1->Edit1->setFocus();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form1->Edit1, 10000);
     if (completes)
         server.finish();
     else
         server.drop();
     QTRY_VERIFY_WITH_TIMEOUT(!notices().isEmpty(), 20000);
     QVERIFY(!Form1->ProgressBar1->Visible());
+    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
     const QString notice = notices().constFirst();
     if (completes) {
         QCOMPARE(notice, "Saved as " + path);
