@@ -10,6 +10,9 @@ namespace PageScript {
 QString setBodyStyle(const QString &property, const QVariant &value);
 // Each write goes to the body afresh; the first that throws ends the script.
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles);
+// The body's zoom written as setBodyStyle does; what was at the top of the
+// screen is scrolled back to the top.
+QString setBodyZoomKeepingPlace(double zoom);
 QString scrollBy(int x, int y);
 
 // Unpacks a wrapped result; throws Exception with the page's message.

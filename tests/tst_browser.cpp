@@ -4,6 +4,7 @@
 #include "app/QuietTerminal.h"
 #include "browser/EngineBrowser.h"
 #include "platform/Exception.h"
+#include "platform/Guard.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -137,7 +138,7 @@ void TestBrowser::styleWritesReachThePage()
     QFETCH(QVariant, value);
     QFETCH(QString, readBack);
     QVERIFY(load("titled"));
-    m_browser->setBodyStyle(property, value);
+    m_browser->styleBodyAndReadTitle({{property, value}});
     QCOMPARE(pageValue(m_browser->page(), "document.body.style." + property).toString(), readBack);
 }
 
@@ -179,18 +180,17 @@ void TestBrowser::commandStatesFollowHistory()
 
 void TestBrowser::documentWithoutBodyFails()
 {
+    QStringList reports;
+    const Guard::Report before = Guard::setReport([&](const QString &text) { reports << text; });
     QVERIFY(load("svg"));
-    try {
-        m_browser->setBodyStyle(QStringLiteral("zoom"), 0.62);
-        QFAIL("a document without a body took a body style");
-    } catch (const Exception &e) {
-        QVERIFY2(e.message().contains(QLatin1String("null")), qPrintable(e.message()));
-    }
-    try {
-        m_browser->scrollBy(0, 10);
-    } catch (const Exception &) {
-        QFAIL("scrolling needs only the window");
-    }
+    m_browser->setBodyZoom(0.62);
+    QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"Cannot read properties of null (reading 'style')"}, 15000);
+    // Scrolling needs only the window: its answer comes before this read's.
+    m_browser->scrollBy(0, 10);
+    pageValue(m_browser->page(), "1");
+    QCoreApplication::processEvents();
+    QCOMPARE(reports.size(), 1);
+    Guard::setReport(before);
 }
 
 void TestBrowser::stylingIsOneAccess()
