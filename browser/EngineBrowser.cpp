@@ -247,6 +247,8 @@ std::optional<QVariant> TEngineBrowser::evaluate(const QString &script)
     if (m_waiting > 0) {
         QPointer<TEngineBrowser> self(this);
         m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant &result) {
+            if (!self)
+                return;
             QTimer::singleShot(0, self, [result] {
                 try {
                     PageScript::unwrap(result);
