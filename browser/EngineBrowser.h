@@ -8,6 +8,7 @@
 #include <optional>
 
 class ExternalLinks;
+class LocalWatch;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -32,6 +33,7 @@ public:
     // The engine starts on the first of these, if it has not yet.
     QWebEngineView *view() const;
     ScreenPage *page() const;
+    LocalWatch *localWatch() const;
     // Accesses waiting in a loop of their own right now: never more than one.
     int accessesWaiting() const { return m_waiting; }
 
@@ -64,6 +66,7 @@ private:
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
     ExternalLinks *m_links = nullptr;
+    LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;
     AccessQueue *m_access = nullptr;
     int m_waiting = 0;

@@ -33,11 +33,6 @@ QString bodyStyleWrite(const QString &property, const QVariant &value)
 }
 } // namespace
 
-QString setBodyStyle(const QString &property, const QVariant &value)
-{
-    return wrapped(bodyStyleWrite(property, value) + QStringLiteral("return null;"));
-}
-
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles)
 {
     QString body;
