@@ -14,13 +14,19 @@ Downloads::Downloads(QWebEnginePage *page, QWidget *screen)
     : QObject(page), m_page(page), m_screen(screen)
 {
     connect(page->profile(), &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
+    connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        if (std::exchange(m_forgetAtNextPage, false))
+            m_refused = false;
+    });
 }
 
 void Downloads::requested(QWebEngineDownloadRequest *request)
 {
-    // The profile is shared: only this page's downloads are ours. One
-    // question at a time; a request left unaccepted is dropped by the engine.
-    if (request->page() != m_page || m_asking || !m_screen)
+    // The program has one page, so every download of the profile is its
+    // own. (Not asked with page(): Qt 6.4 reads through a null pointer there
+    // for a download that no page started.) One question at a time; a
+    // request left unaccepted is dropped by the engine.
+    if (m_asking || !m_screen)
         return;
     const bool fromUser = std::exchange(m_fromUser, false);
     if (m_refused && !fromUser && !request->isSavePageDownload())

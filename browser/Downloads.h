@@ -11,7 +11,7 @@ class QWidget;
 // save with the file dialog; only the file the user chose is written, and
 // only then. Progress and end are told to the screen. A page that starts
 // downloads by itself is not asked about again once the user declined one,
-// until the user goes elsewhere.
+// until the user has gone elsewhere.
 class Downloads : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +20,9 @@ public:
     // The next download is the user's own (the page's menu): it is asked
     // about even after a refusal.
     void expectFromUser() { m_fromUser = true; }
-    // The user went elsewhere: the page may ask again.
-    void forgetRefusal() { m_refused = false; }
+    // The user asks for another page: once one has loaded, downloads are
+    // asked about again (those the page left still come meanwhile).
+    void userLeaves() { m_forgetAtNextPage = true; }
     // The page as it is now, as one HTML file.
     void savePage();
 
@@ -40,5 +41,6 @@ private:
     QString m_folder; // the last one chosen, for this run only
     bool m_asking = false;
     bool m_refused = false;
+    bool m_forgetAtNextPage = false;
     bool m_fromUser = false;
 };

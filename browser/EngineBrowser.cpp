@@ -157,7 +157,7 @@ void TEngineBrowser::createEngine()
 
     m_downloads = new Downloads(m_page, this);
     connect(m_downloads, &Downloads::progress, this, [this](int percent) { Q_EMIT ProgressChange(percent, 100); });
-    connect(m_page, &ScreenPage::userLeaves, m_downloads, &Downloads::forgetRefusal);
+    connect(m_page, &ScreenPage::userLeaves, m_downloads, &Downloads::userLeaves);
     PageMenu::attach(m_view, {
         .viewSource = [this](const QUrl &url) { Navigate(QStringLiteral("view-source:") + url.toString()); },
         .savePage = [this] { m_downloads->savePage(); },

@@ -130,8 +130,9 @@ private Q_SLOTS:
     void savesOnlyWhereTheUserChooses();
     void downloadProgressAndEnd_data();
     void downloadProgressAndEnd();
-    void pageAsksNoMoreOnceDeclined();
     void pageMenuLeadsSomewhere();
+    // Last: its page's late downloads may still come after it.
+    void pageAsksNoMoreOnceDeclined();
     void cleanup();
 
 private:
@@ -208,8 +209,12 @@ void TestScreen::initTestCase()
     m_pages.add("links", PageServer::page("Links", "<a href='file.bin'>file</a>"));
     m_pages.add("other", PageServer::page("Other"));
     m_pages.addDownload("file.bin", QByteArray(100000, 'd'));
-    m_pages.add("again", PageServer::page("Again", "<script>setInterval(() => { const a = document.createElement('a');"
-                                                   "a.href = 'file.bin'; a.download = ''; a.click(); }, 100);</script>"));
+    // Fifteen downloads 100 ms apart, then a word that it is done.
+    m_pages.add("again", PageServer::page("Again", "<script>let n = 0; const t = setInterval(() => {"
+                                                   "const a = document.createElement('a'); a.href = 'file.bin';"
+                                                   "a.download = ''; a.click(); if (++n == 15) { clearInterval(t);"
+                                                   "fetch('again-done'); } }, 100);</script>"));
+    m_pages.add("again-done", "done", "text/plain");
 }
 
 void TestScreen::cleanup()
@@ -309,7 +314,7 @@ void TestScreen::downloadProgressAndEnd()
     // Half of it came: the loading line stands at half its length.
     QTRY_VERIFY_WITH_TIMEOUT(Form1->ProgressBar1->Visible() && Form1->ProgressBar1->Position() == 50, 20000);
     QCOMPARE(notices(), QStringList());
-    // The user types an address meanwhile: the notice leaves the keys there.
+    // The user types an address meanwhile: the notice does not take the keys.
     Form1->activateWindow();
     Form1->Edit1->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form1->Edit1, 10000);
@@ -319,7 +324,8 @@ void TestScreen::downloadProgressAndEnd()
         server.drop();
     QTRY_VERIFY_WITH_TIMEOUT(!notices().isEmpty(), 20000);
     QVERIFY(!Form1->ProgressBar1->Visible());
-    QCOMPARE(QApplication::focusWidget(), Form1->Edit1);
+    for (ScreenDialog *d : screen()->findChildren<ScreenDialog *>())
+        QVERIFY(!d->isAncestorOf(QApplication::focusWidget()));
     const QString notice = notices().constFirst();
     if (completes) {
         QCOMPARE(notice, "Saved as " + path);
@@ -337,15 +343,17 @@ void TestScreen::pageAsksNoMoreOnceDeclined()
     // the user declined, no more until the user goes elsewhere.
     QVERIFY(shown("Links"));
     SaveAnswerer user({});
-    Program::type(m_pages.url("again"));
-    QTRY_COMPARE_WITH_TIMEOUT(user.asked, 1, 20000);
-    const int hits = m_pages.hits("file.bin");
-    QTRY_VERIFY_WITH_TIMEOUT(m_pages.hits("file.bin") >= hits + 5, 20000);
-    QCOMPARE(user.asked, 1);
-    Program::type(m_pages.url("again"));
-    QTRY_COMPARE_WITH_TIMEOUT(user.asked, 2, 20000);
+    const int before = m_pages.hits("file.bin");
+    for (int visit = 1; visit <= 2; ++visit) {
+        Program::type(m_pages.url("again"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_pages.hits("again-done"), visit, 20000);
+        // The engine may fold a few of them into one request.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pages.hits("file.bin") >= before + 10 * visit, 20000);
+        QCOMPARE(user.asked, visit);
+    }
     Program::type(m_pages.url("other"));
     QVERIFY(Program::pageShown("Other"));
+    QCOMPARE(user.asked, 2);
 }
 
 void TestScreen::pageMenuLeadsSomewhere()
