@@ -33,4 +33,9 @@ bool isExternal(const QUrl &url);
 // A local file's page reaches only local content, never the network.
 bool mayRequest(const QUrl &initiator, const QUrl &target);
 
+// An address as the user is shown it: readable, but spaces, direction
+// controls and other characters that show nothing or could hide its real
+// start stay percent-encoded, so no page can disguise where it is.
+QString shown(const QUrl &url);
+
 } // namespace AddressPolicy

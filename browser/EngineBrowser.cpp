@@ -93,8 +93,10 @@ void TEngineBrowser::createEngine()
     // The engine's own error page takes no page scripts: accesses there find
     // an empty document instead of waiting for an answer that never comes.
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             m_errorPage = false;
+            ++m_loads;
+        }
         // A load ended by its renderer's end fails too, but shows no error page.
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage()
             && info.url() == m_page->url()) {
@@ -193,7 +195,7 @@ void TEngineBrowser::GoForward()
 QString TEngineBrowser::LocationURL() const
 {
     const QUrl url = page()->url();
-    return m_notices.typed(url).value_or(url.toString());
+    return m_notices.typed(url).value_or(AddressPolicy::shown(url));
 }
 
 void TEngineBrowser::reportCommandStates()
@@ -210,13 +212,23 @@ QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
     QElapsedTimer clock;
     clock.start();
     const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
+    // Once another load has started, the access belonged to the page left:
+    // a late answer may come from the next document before it has a body,
+    // and no error of the page left is the user's business any more.
+    const quint64 load = m_loads;
+    const auto pageLeft = [this, load] { return m_loads != load; };
     // A page whose dialog waits for the user cannot answer until it is closed.
-    while (!m_errorPage && !m_page->dialog() && clock.elapsed() < AccessTimeout) {
-        if (std::optional<QVariant> result = runOnce(script, slice))
+    while (!m_errorPage && !m_page->dialog() && !pageLeft() && clock.elapsed() < AccessTimeout) {
+        if (std::optional<QVariant> result = runOnce(script, slice)) {
+            if (pageLeft())
+                throw Abandoned();
             return PageScript::unwrap(*result);
+        }
         if (repeat == Repeat::Once)
             break;
     }
+    if (pageLeft())
+        throw Abandoned();
     if (m_errorPage || m_page->dialog())
         return {};
     throw Exception(QStringLiteral("The page did not answer"));

@@ -54,6 +54,7 @@ private:
     std::optional<QString> m_pendingNavigation;
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
+    quint64 m_loads = 0; // loads started, counted to tell an access's page from the next
     ExternalLinks *m_links = nullptr;
     NoticeAddresses m_notices;
 };

@@ -18,6 +18,9 @@ class ScreenPage : public QWebEnginePage {
 public:
     ScreenPage(QWebEngineProfile *profile, QObject *parent);
     bool silenced() const { return m_silenced; }
+    // What of a page's console reaches the log, when its category is on.
+    static constexpr int ConsoleLineLength = 1000;
+    static constexpr int ConsoleLinesPerSecond = 50;
     // The page's dialog, while it waits for the user (the page cannot answer meanwhile).
     ScreenDialog *dialog() const;
 
@@ -48,6 +51,9 @@ private:
     std::function<void()> m_request; // the user's last request to go elsewhere
     QTimer m_again;
     QElapsedTimer m_leaving; // since the user asked for another page, until it came
+    QElapsedTimer m_consoleSecond;
+    int m_consoleLines = 0;
+    int m_consoleDropped = 0;
     HangGuard m_hangs;
     CompletionWatch m_completion;
 };
