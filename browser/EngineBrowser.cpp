@@ -104,9 +104,23 @@ void TEngineBrowser::createEngine()
             Q_EMIT errorPageShown();
         }
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         reportCommandStates();
-        Q_EMIT DocumentComplete();
+        if (ok) {
+            Q_EMIT DocumentComplete();
+            return;
+        }
+        // The engine tells whether its error page shows right after. A load
+        // cut off without one may still bring its document, which is then
+        // parsing, without a body yet: its completion is watched for instead.
+        QTimer::singleShot(0, this, [this, load = m_loads] {
+            if (m_loads != load)
+                return;
+            if (m_errorPage)
+                Q_EMIT DocumentComplete();
+            else
+                m_page->awaitCompletion();
+        });
     });
     // In percent while loading; a late report after the end would light the line again.
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
@@ -212,23 +226,13 @@ QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
     QElapsedTimer clock;
     clock.start();
     const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
-    // Once another load has started, the access belonged to the page left:
-    // a late answer may come from the next document before it has a body,
-    // and no error of the page left is the user's business any more.
-    const quint64 load = m_loads;
-    const auto pageLeft = [this, load] { return m_loads != load; };
     // A page whose dialog waits for the user cannot answer until it is closed.
-    while (!m_errorPage && !m_page->dialog() && !pageLeft() && clock.elapsed() < AccessTimeout) {
-        if (std::optional<QVariant> result = runOnce(script, slice)) {
-            if (pageLeft())
-                throw Abandoned();
+    while (!m_errorPage && !m_page->dialog() && clock.elapsed() < AccessTimeout) {
+        if (std::optional<QVariant> result = runOnce(script, slice))
             return PageScript::unwrap(*result);
-        }
         if (repeat == Repeat::Once)
             break;
     }
-    if (pageLeft())
-        throw Abandoned();
     if (m_errorPage || m_page->dialog())
         return {};
     throw Exception(QStringLiteral("The page did not answer"));

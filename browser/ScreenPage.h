@@ -27,6 +27,9 @@ public:
     // The user asks for another page; `go` makes the request once the page's
     // dialog is closed, and again if the page had to be ended to let go.
     void leave(const std::function<void()> &go);
+    // Reports the document's end as loadFinished once it is complete: the
+    // engine reported the load's end too early, or not at all.
+    void awaitCompletion() { m_completion.start(); }
     // A renderer that ends now makes way for the user's request.
     bool endsForRequest() const { return m_hangs.takesOver(); }
 

@@ -12,10 +12,3 @@ public:
 private:
     QString m_message;
 };
-
-// Ends a handler whose work lost its object meanwhile (a page the user has
-// left): it stops there, and nobody is told.
-class Abandoned : public std::exception {
-public:
-    const char *what() const noexcept override { return "abandoned"; }
-};

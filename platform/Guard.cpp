@@ -28,8 +28,6 @@ Guard::Report Guard::setReport(Report report)
 
 void HandleException(const std::exception &error)
 {
-    if (dynamic_cast<const Abandoned *>(&error))
-        return;
     const auto *own = dynamic_cast<const Exception *>(&error);
     const QString text = messageWithFullStop(own ? own->message() : QString::fromLocal8Bit(error.what()));
     if (const Guard::Report &report = currentReport())
