@@ -7,6 +7,7 @@
 #include <optional>
 
 class ExternalLinks;
+class LocalWatch;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -31,6 +32,7 @@ public:
     // The engine starts on the first of these, if it has not yet.
     QWebEngineView *view() const;
     ScreenPage *page() const;
+    LocalWatch *localWatch() const;
 
 Q_SIGNALS:
     void errorPageShown();
@@ -56,5 +58,6 @@ private:
     bool m_errorPage = false;
     quint64 m_loads = 0; // loads started, to tell a load's late report from the next load
     ExternalLinks *m_links = nullptr;
+    LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;
 };
