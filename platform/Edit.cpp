@@ -94,12 +94,14 @@ void TEdit::contextMenuEvent(QContextMenuEvent *event)
     QMenu *menu = createStandardContextMenu();
     menu->setAttribute(Qt::WA_DeleteOnClose);
     // The menu's Copy and Cut take the whole of a long text, as the keys do.
+    // Known by their labels, which the input's own translation gives them.
     for (QAction *action : menu->actions()) {
-        if (action->objectName() == QLatin1String("edit-copy")) {
+        const QString label = action->text().section(QLatin1Char('\t'), 0, 0);
+        if (label == QLineEdit::tr("&Copy")) {
             action->disconnect(this);
             connect(action, &QAction::triggered, this, &TEdit::copyWhole);
         }
-        if (action->objectName() == QLatin1String("edit-cut")) {
+        if (label == QLineEdit::tr("Cu&t")) {
             action->disconnect(this);
             connect(action, &QAction::triggered, this, &TEdit::cutWhole);
         }

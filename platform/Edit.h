@@ -28,8 +28,8 @@ public:
     // so a long address shows its host. Of a very long text the input holds
     // only a start a hundred times longer than it can show: laying out even
     // 32,767 characters at every change of a page's address keeps the
-    // program too busy to take the engine's messages, which then pile up. The rest is kept, and
-    // text() and copying give the whole.
+    // program too busy to take the engine's messages, which then pile up.
+    // The rest is kept; text() and copying give the whole.
     void setText(const QString &text);
     QString text() const { return QLineEdit::text() + m_tail; }
     // The user is changing the text: it has the focus, and the user changed

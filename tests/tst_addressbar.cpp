@@ -10,6 +10,8 @@
 #include "platform/Edit.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -168,10 +170,12 @@ void TestAddressBar::longTextInTheBar_data()
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("copied");
     QTest::addColumn<QString>("sent");
-    QTest::newRow("copied unchanged") << whole << "" << whole << whole;
-    QTest::newRow("typed at the start") << whole << "home:x" << "x" + whole << "x" + whole;
-    QTest::newRow("all replaced") << whole << "all:y" << "y" << "y";
-    QTest::newRow("a short text") << "http://example.org/" << "" << "http://example.org/" << "http://example.org/";
+    QTest::addColumn<bool>("byMenu");
+    QTest::newRow("copied unchanged") << whole << "" << whole << whole << false;
+    QTest::newRow("copied from the menu") << whole << "" << whole << whole << true;
+    QTest::newRow("typed at the start") << whole << "home:x" << "x" + whole << "x" + whole << false;
+    QTest::newRow("all replaced") << whole << "all:y" << "y" << "y" << false;
+    QTest::newRow("a short text") << "http://example.org/" << "" << "http://example.org/" << "http://example.org/" << false;
 }
 
 void TestAddressBar::longTextInTheBar()
@@ -180,6 +184,7 @@ void TestAddressBar::longTextInTheBar()
     QFETCH(QString, edit);
     QFETCH(QString, copied);
     QFETCH(QString, sent);
+    QFETCH(bool, byMenu);
     TEdit bar(nullptr, {.name = QStringLiteral("bar"), .bounds = {0, 0, 388, 21}, .maxLength = std::numeric_limits<int>::max()});
     bar.show();
     QVERIFY(QTest::qWaitForWindowExposed(&bar));
@@ -193,8 +198,23 @@ void TestAddressBar::longTextInTheBar()
         QTest::keyClicks(&bar, edit.mid(4));
     }
     QCOMPARE(bar.text(), sent);
+    QGuiApplication::clipboard()->clear();
     QTest::keyClick(&bar, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(&bar, Qt::Key_C, Qt::ControlModifier);
+    if (byMenu) {
+        QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(5, 5), bar.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(&bar, &request);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+        const auto actions = menu->actions();
+        const auto copy = std::find_if(actions.begin(), actions.end(), [](QAction *a) {
+            return a->text().startsWith(QLineEdit::tr("&Copy"));
+        });
+        QVERIFY(copy != actions.end());
+        (*copy)->trigger();
+        menu->close();
+    } else {
+        QTest::keyClick(&bar, Qt::Key_C, Qt::ControlModifier);
+    }
     QCOMPARE(QGuiApplication::clipboard()->text(), copied);
 }
 
