@@ -112,6 +112,8 @@ bool ScreenPage::ask(Kind kind, const QUrl &origin, const QString &message, QStr
         return declined;
     if (kind == Kind::BeforeUnload && answer == ScreenDialog::Answer::Cancel)
         m_leaving.invalidate(); // the user stays
+    if (kind == Kind::BeforeUnload && answer == ScreenDialog::Answer::Ok && leaving() && m_request)
+        m_hangs.watchUntilGone(m_request);
     return answer == ScreenDialog::Answer::Ok;
 }
 
