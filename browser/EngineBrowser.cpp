@@ -102,7 +102,10 @@ void TEngineBrowser::createEngine()
             Q_EMIT errorPageShown();
         }
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // A page of the web kept a renderer: the engine works.
+        if (ok && !m_showingStopped)
+            m_restarts.reset();
         reportCommandStates();
         Q_EMIT DocumentComplete();
     });
@@ -120,10 +123,8 @@ void TEngineBrowser::createEngine()
     // the whole engine down; the notice loads on the next turn of the loop.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status == QWebEnginePage::NormalTerminationStatus || m_page->endsForRequest())
-                    return;
-                const QUrl address = m_page->url();
-                QTimer::singleShot(0, this, [this, address] { m_page->setHtml(NoticePage::stopped(), address); });
+                if (status != QWebEnginePage::NormalTerminationStatus && !m_page->endsForRequest())
+                    rendererEnded();
             });
     // The handset has one screen: a new window opens in it, with only what
     // the page could have loaded there itself.
@@ -136,6 +137,7 @@ void TEngineBrowser::createEngine()
             m_links->request(url);
     });
 
+    m_engineNotice = new EngineNotice(this);
     m_earlyZoom.attach(m_page);
     if (m_pendingNavigation)
         Navigate(*std::exchange(m_pendingNavigation, std::nullopt));
@@ -162,12 +164,40 @@ TEngineBrowser::~TEngineBrowser()
     delete m_page;
 }
 
+void TEngineBrowser::rendererEnded()
+{
+    // The notice page's own end keeps the address it stands for.
+    if (!m_showingStopped || !m_stoppedAt.isValid())
+        m_stoppedAt = m_page->url();
+    // Where the notice page's renderer dies too, the engine cannot start one:
+    // loading it again would only start another death, forever.
+    if (!m_restarts.ended()) {
+        m_engineNotice->showCannotStart();
+        Q_EMIT ProgressChange(-1, 100); // no load goes on
+        return;
+    }
+    m_showingStopped = true;
+    QTimer::singleShot(0, this, [this, address = m_stoppedAt] {
+        if (m_showingStopped)
+            m_page->setHtml(NoticePage::stopped(), address);
+    });
+}
+
+void TEngineBrowser::userRequest()
+{
+    m_engineNotice->hide();
+    m_restarts.reset();
+    m_showingStopped = false;
+    m_stoppedAt = QUrl();
+}
+
 void TEngineBrowser::Navigate(const QString &url)
 {
     if (!m_page) {
         m_pendingNavigation = url; // loads as the engine starts
         return;
     }
+    userRequest();
     // What the engine would not load as typed gets a notice of ours, which
     // keeps the text as its location.
     const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
@@ -182,17 +212,25 @@ void TEngineBrowser::Navigate(const QString &url)
 
 void TEngineBrowser::GoBack()
 {
-    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
+    page();
+    userRequest();
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void TEngineBrowser::GoForward()
 {
-    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
+    page();
+    userRequest();
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 QString TEngineBrowser::LocationURL() const
 {
     const QUrl url = page()->url();
+    // Never the notice's own data: address, nor what the engine reports
+    // while it cannot start.
+    if (m_stoppedAt.isValid() && (url.scheme() == QLatin1String("data") || m_engineNotice->isVisible()))
+        return m_stoppedAt.toString();
     return m_notices.typed(url).value_or(url.toString());
 }
 
@@ -210,14 +248,16 @@ QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
     QElapsedTimer clock;
     clock.start();
     const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
-    // A page whose dialog waits for the user cannot answer until it is closed.
-    while (!m_errorPage && !m_page->dialog() && clock.elapsed() < AccessTimeout) {
+    // A page whose dialog waits for the user cannot answer until it is
+    // closed; there is none to ask while the engine cannot start a renderer.
+    const auto noAnswerDue = [this] { return m_errorPage || m_page->dialog() || m_engineNotice->isVisible(); };
+    while (!noAnswerDue() && clock.elapsed() < AccessTimeout) {
         if (std::optional<QVariant> result = runOnce(script, slice))
             return PageScript::unwrap(*result);
         if (repeat == Repeat::Once)
             break;
     }
-    if (m_errorPage || m_page->dialog())
+    if (noAnswerDue())
         return {};
     throw Exception(QStringLiteral("The page did not answer"));
 }

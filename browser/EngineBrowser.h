@@ -1,5 +1,6 @@
 #pragma once
 #include "browser/EarlyZoom.h"
+#include "browser/EngineNotice.h"
 #include "browser/NoticePage.h"
 #include "browser/ScreenPage.h"
 #include "browser/WebBrowser.h"
@@ -45,6 +46,10 @@ private:
     QVariant evaluate(const QString &script, Repeat repeat);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
+    void rendererEnded();
+    // The user asks for a page: whatever notice is shown goes, and the
+    // engine is tried again.
+    void userRequest();
     // What the constructor would do but for the time it takes: the profile,
     // the view and its page, their signals, then any navigation asked for.
     void createEngine();
@@ -56,4 +61,8 @@ private:
     bool m_errorPage = false;
     ExternalLinks *m_links = nullptr;
     NoticeAddresses m_notices;
+    EngineNotice *m_engineNotice = nullptr;
+    RendererRestarts m_restarts;
+    QUrl m_stoppedAt;            // the address whose renderer died, while its notice shows
+    bool m_showingStopped = false; // the page-stopped notice is what the screen shows
 };
