@@ -1,4 +1,5 @@
 #include "browser/ScreenPage.h"
+#include "browser/AddressPolicy.h"
 #include "browser/ScreenDialog.h"
 #include "platform/Application.h"
 
@@ -140,7 +141,10 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     // take its place: it may not, and the request is made again.
     const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped
                            && type != NavigationTypeBackForward && type != NavigationTypeLinkClicked;
-    if (!ownReload || !leaving())
+    // Nor may it cancel the request by heading for another program, which
+    // it could only ask for.
+    const bool elsewhere = isMainFrame && type != NavigationTypeTyped && AddressPolicy::isExternal(url);
+    if (!(ownReload || elsewhere) || !leaving())
         return true;
     if (!m_again.isActive())
         m_again.start();

@@ -153,6 +153,7 @@ private Q_SLOTS:
     void leavingClosesTheDialog_data();
     void leavingClosesTheDialog();
     void beforeUnloadAsksInTheScreen();
+    void pageLeadingElsewhereLetsGo();
     void leftPageGetsTheHangLimit_data();
     void leftPageGetsTheHangLimit();
     void hungPageLetsGo_data();
@@ -201,6 +202,8 @@ void TestTraps::initTestCase()
     m_pages.add("asks", html("Asks", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'}</script>"
                                      "<div style='height:400px'>unsaved</div>"));
     m_pages.add("late", html("Late", "<p>came late</p>"));
+    m_pages.add("mailto-press", html("Press", "<div style='height:400px'>x</div>"
+                                              "<script>onmousedown=function(){location='ssh://user@example.com'}</script>"));
     m_pages.add("hang", "<html><head><title>Hang</title><script>for(;;){}</script></head><body></body></html>");
 }
 
@@ -457,6 +460,23 @@ void TestTraps::beforeUnloadAsksInTheScreen()
     QVERIFY(loaded("Next", WayOut));
     QCOMPARE(m_user->unexpected, 0);
     QCOMPARE(m_boxes->modalDialogs, 0);
+}
+
+// A page that heads for another program's address on a press cancels the
+// navigation the user asked for just before: it is made again.
+void TestTraps::pageLeadingElsewhereLetsGo()
+{
+    start("mailto-press");
+    QVERIFY(loaded("Press"));
+    Form1->Edit1->setFocus();
+    Form1->Edit1->setText(url("next"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    clickPage();
+    QVERIFY(loaded("Next", WayOut));
+    QCOMPARE(Form1->Edit1->text(), url("next"));
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *w : widgets)
+        QVERIFY(!qobject_cast<QMessageBox *>(w) || !w->isVisible());
 }
 
 void TestTraps::leftPageGetsTheHangLimit_data()
