@@ -106,6 +106,8 @@ void TEngineBrowser::createEngine()
         // A page of the web kept a renderer: the engine works.
         if (ok && !m_showingStopped)
             m_restarts.reset();
+        if (ok)
+            m_stoppedShown.stop();
         reportCommandStates();
         Q_EMIT DocumentComplete();
     });
@@ -138,6 +140,14 @@ void TEngineBrowser::createEngine()
     });
 
     m_engineNotice = new EngineNotice(this);
+    // Where the engine cannot start a renderer for the notice page, it does
+    // not always say so: a notice that has not loaded in a while has failed.
+    m_stoppedShown.setSingleShot(true);
+    m_stoppedShown.setInterval(RendererRestarts::Window);
+    connect(&m_stoppedShown, &QTimer::timeout, this, [this] {
+        if (m_showingStopped)
+            cannotStart();
+    });
     m_earlyZoom.attach(m_page);
     if (m_pendingNavigation)
         Navigate(*std::exchange(m_pendingNavigation, std::nullopt));
@@ -171,21 +181,27 @@ void TEngineBrowser::rendererEnded()
         m_stoppedAt = m_page->url();
     // Where the notice page's renderer dies too, the engine cannot start one:
     // loading it again would only start another death, forever.
-    if (!m_restarts.ended()) {
-        m_engineNotice->showCannotStart();
-        Q_EMIT ProgressChange(-1, 100); // no load goes on
-        return;
-    }
+    if (!m_restarts.ended())
+        return cannotStart();
     m_showingStopped = true;
+    m_stoppedShown.start();
     QTimer::singleShot(0, this, [this, address = m_stoppedAt] {
         if (m_showingStopped)
             m_page->setHtml(NoticePage::stopped(), address);
     });
 }
 
+void TEngineBrowser::cannotStart()
+{
+    m_stoppedShown.stop();
+    m_engineNotice->showCannotStart();
+    Q_EMIT ProgressChange(-1, 100); // no load goes on
+}
+
 void TEngineBrowser::userRequest()
 {
     m_engineNotice->hide();
+    m_stoppedShown.stop();
     m_restarts.reset();
     m_showingStopped = false;
     m_stoppedAt = QUrl();

@@ -5,6 +5,7 @@
 #include "browser/ScreenPage.h"
 #include "browser/WebBrowser.h"
 
+#include <QTimer>
 #include <optional>
 
 class ExternalLinks;
@@ -47,6 +48,7 @@ private:
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
     void rendererEnded();
+    void cannotStart();
     // The user asks for a page: whatever notice is shown goes, and the
     // engine is tried again.
     void userRequest();
@@ -65,4 +67,5 @@ private:
     RendererRestarts m_restarts;
     QUrl m_stoppedAt;            // the address whose renderer died, while its notice shows
     bool m_showingStopped = false; // the page-stopped notice is what the screen shows
+    QTimer m_stoppedShown;         // runs until the page-stopped notice has loaded
 };
