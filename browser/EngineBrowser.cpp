@@ -141,9 +141,9 @@ void TEngineBrowser::createEngine()
 
     m_engineNotice = new EngineNotice(this);
     // Where the engine cannot start a renderer for the notice page, it does
-    // not always say so: a notice that has not loaded in a while has failed.
+    // not always say so: a notice that has not loaded in 10 s has failed.
     m_stoppedShown.setSingleShot(true);
-    m_stoppedShown.setInterval(RendererRestarts::Window);
+    m_stoppedShown.setInterval(2 * RendererRestarts::Window);
     connect(&m_stoppedShown, &QTimer::timeout, this, [this] {
         if (m_showingStopped)
             cannotStart();
