@@ -245,7 +245,7 @@ QString TEngineBrowser::LocationURL() const
     const QUrl url = page()->url();
     // Never the notice's own data: address, nor what the engine reports
     // while it cannot start.
-    if (m_stoppedAt.isValid() && (url.scheme() == QLatin1String("data") || m_engineNotice->isVisible()))
+    if (m_stoppedAt.isValid() && (url.scheme() == QLatin1String("data") || !m_engineNotice->isHidden()))
         return m_stoppedAt.toString();
     return m_notices.typed(url).value_or(url.toString());
 }
@@ -266,7 +266,7 @@ QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
     const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
     // A page whose dialog waits for the user cannot answer until it is
     // closed; there is none to ask while the engine cannot start a renderer.
-    const auto noAnswerDue = [this] { return m_errorPage || m_page->dialog() || m_engineNotice->isVisible(); };
+    const auto noAnswerDue = [this] { return m_errorPage || m_page->dialog() || !m_engineNotice->isHidden(); };
     while (!noAnswerDue() && clock.elapsed() < AccessTimeout) {
         if (std::optional<QVariant> result = runOnce(script, slice))
             return PageScript::unwrap(*result);
