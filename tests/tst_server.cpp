@@ -215,7 +215,7 @@ void TestServer::answersOnlyItsOwnPagesToItsOwnName_data()
     row("HTTP/2", "GET /readme.htm HTTP/2.0\r\n" + host + "\r\n", bad, true);
     row("folded field", "GET /readme.htm HTTP/1.1\r\n" + host + "X-A: b\r\n c\r\n\r\n", bad, true);
     row("space before colon", "GET /readme.htm HTTP/1.1\r\nHost : 127.0.0.1:%1\r\n\r\n", bad, true);
-    row("bare line feed", "GET /readme.htm HTTP/1.1\r\n" + host + "X-A: b\nHost: intruder.example\r\n\r\n", bad, true);
+    row("bare line feed before a second host", "GET /readme.htm HTTP/1.1\r\n" + host + "X-A: b\nHost: intruder.example\r\n\r\n", bad, true);
     // As HTTP allows: empty lines before the request, bare line feeds as line ends.
     row("empty line first", "\r\nGET /readme.htm HTTP/1.1\r\n" + host + "\r\n", ok, false);
     row("empty lines first", "\r\n\n\r\nGET /readme.htm HTTP/1.1\r\n" + host + "\r\n", ok, false);
