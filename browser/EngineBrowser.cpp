@@ -244,6 +244,7 @@ void TEngineBrowser::cannotStart()
     m_stoppedShown.stop();
     m_engineNotice->showCannotStart();
     Q_EMIT ProgressChange(-1, 100); // no load goes on
+    Q_EMIT NavigateComplete2();     // the bar and the title line say where the screen is
 }
 
 void TEngineBrowser::userRequest()
@@ -385,7 +386,11 @@ QString TEngineBrowser::documentTitle()
     // none; the page's own title() would fall back to the URL). A script
     // round trip here would wait for a large page's parser and hold back its
     // first frame by as long.
-    return page()->history()->currentItem().title();
+    const QString title = page()->history()->currentItem().title();
+    if (!m_engineNotice->isHidden())
+        return EngineNotice::cannotStartTitle();
+    // Where the notice page failed, the engine gives its data: address.
+    return m_showingStopped && title.startsWith(QLatin1String("data:")) ? QString() : title;
 }
 
 void TEngineBrowser::setBodyZoom(double zoom)

@@ -37,7 +37,7 @@ EngineNotice::EngineNotice(QWidget *screen)
 
 void EngineNotice::showCannotStart()
 {
-    m_heading->setText(QStringLiteral("The web engine cannot start"));
+    m_heading->setText(cannotStartTitle());
     m_text->setText(QStringLiteral(
         "Its page process ended twice as it started, so no page can be shown. The machine may be short of"
         " memory, or /dev/shm (the shared memory the engine needs) may be full or not writable.\n\n"

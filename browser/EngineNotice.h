@@ -12,6 +12,7 @@ public:
     explicit EngineNotice(QWidget *screen);
     // Covers the screen with the notice that the engine cannot start.
     void showCannotStart();
+    static QString cannotStartTitle() { return QStringLiteral("The web engine cannot start"); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -293,6 +293,7 @@ void TestReliability::rendererThatCannotStart()
     QCOMPARE(died.size(), 2);
     QVERIFY(page->renderProcessPid() <= 0);
     QCOMPARE(Form1->Edit1->text(), m_pages.url("b"));
+    QCOMPARE(Form1->Label1->Caption(), QStringLiteral("The web engine cannot start"));
     QVERIFY(m_program->errors.isEmpty());
     // An address asked for is tried again.
     type(m_pages.url("next"));
