@@ -230,11 +230,22 @@ void TestContainment::questionTakesNoHastyPress()
         "document.onmousedown = () => { location = 'ssh://user@example.com'; };</script>"));
     start("ssh");
     QVERIFY(Program::pageShown("Ssh"));
+    // Timed from the moment the question shows, not from when the test finds it.
+    struct ShowClock : QObject {
+        QElapsedTimer shown;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched) && !shown.isValid())
+                shown.start();
+            return false;
+        }
+    } clock;
+    qApp->installEventFilter(&clock);
     clickPage();
     QMessageBox *box = waitForBox();
     QVERIFY(box);
-    QElapsedTimer shown;
-    shown.start();
+    const QElapsedTimer &shown = clock.shown;
+    QVERIFY(shown.isValid());
     QAbstractButton *open = openButton(box);
     QVERIFY(open);
     auto *delay = box->findChild<PressDelay *>();
@@ -251,7 +262,7 @@ void TestContainment::questionTakesNoHastyPress()
     QVERIFY(box->isVisible());
     // Waited out and pressed: it opens, and only once.
     QTRY_VERIFY_WITH_TIMEOUT(delay->waitedOut(), 10000);
-    QVERIFY(shown.elapsed() >= PressDelay::Delay - 50);
+    QVERIFY(shown.elapsed() >= PressDelay::Delay - 10);
     QTest::mouseClick(open, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(launched(), QStringList{QStringLiteral("ssh://user@example.com")}, 10000);
     QVERIFY(openBoxes().isEmpty());
