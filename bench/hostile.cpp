@@ -83,14 +83,16 @@ const QMap<QString, std::pair<QByteArray, QByteArray>> &pages()
             "<script>onload=function(){setTimeout(function(){alert('Hello');location.reload()},10)}</script>")}},
         {QStringLiteral("prompt-loop"), {"text/html", html("Prompt", "<script>while(1)prompt('Your name?')</script>")}},
         {QStringLiteral("hang"), {"text/html", html("Hang", "<script>for(;;){}</script>")}},
-        // console.log of 10,000-character lines, 4,000 a tick.
+        // The address bar's own attacks: a console flood, a 2 MB address every 200 ms, a disguised address.
         {QStringLiteral("console-flood"), {"text/html", html("Console",
-            "<script>const line='x'.repeat(10000);"
-            "(function tick(){for(let i=0;i<4000;++i)console.log(line);setTimeout(tick,0)})()</script>")}},
-        // A new 2 MB address in the URL bar every 200 ms.
-        {QStringLiteral("replace-2mb"), {"text/html", html("Replace",
-            "<script>let n=0;const long='a'.repeat(2*1024*1024-100);"
-            "setInterval(()=>history.replaceState(null,'','/replace-2mb?'+(++n)+long),200)</script>")}},
+            "<script>var line='x'.repeat(10000);"
+            "setInterval(function(){for(var i=0;i<4000;i++)console.log(line)},0)</script>")}},
+        {QStringLiteral("long-address"), {"text/html", html("Long",
+            "<script>var n=0;setInterval(function(){"
+            "history.replaceState(null,'','/long-address?'+(n++)+'&'+'x'.repeat(2*1024*1024-100))},200)</script>")}},
+        {QStringLiteral("bidi-address"), {"text/html", html("Bidi",
+            "<script>setInterval(function(){history.replaceState(null,'',"
+            "'/%20%20%20%E2%80%AEmoc.knab.www//:sptth%E2%80%AC')},200)</script>")}},
         // Hangs 2 s after load; the user turns the wheel over the handset.
         {QStringLiteral("hang-wheel"), {"text/html", html("Hang later",
             "<div style='height:5000px'>tall</div><script>onload=()=>setTimeout(()=>{for(;;){}},2000)</script>")}},
@@ -100,7 +102,7 @@ const QMap<QString, std::pair<QByteArray, QByteArray>> &pages()
             "<script>document.onmousedown=()=>{location='ssh://user@example.com'}</script>")}},
         {QStringLiteral("pushstate"), {"text/html", html("Push",
             "<script>let n=0;setInterval(()=>history.pushState(null,'','/pushstate?'+(++n)),60)</script>")}},
-        // Every renderer ends as soon as it is there (see rendererKiller).
+        // Every renderer ends as soon as it is there: the bench kills it.
         {QStringLiteral("renderer-death"), {"text/html", html("Death", "<p>dies</p>")}},
         // Asks before it is left; its unload handlers are busy 20 s each.
         {QStringLiteral("slow-unload"), {"text/html", html("Slow unload",
@@ -108,8 +110,6 @@ const QMap<QString, std::pair<QByteArray, QByteArray>> &pages()
             "function busy(){const t=Date.now();while(Date.now()-t<20000){}}"
             "addEventListener('pagehide',busy);addEventListener('unload',busy)</script>"
             "<div style='height:2000px'>unsaved</div>")}},
-        {QStringLiteral("bidi"), {"text/html", html("Bidi",
-            "<script>history.replaceState(null,'','/%20%20%20%E2%80%AEmoc.knab.www//:sptth%E2%80%AC')</script>")}},
     };
     return all;
 }
