@@ -5,10 +5,16 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <memory>
 #include <utility>
+
+namespace {
+constexpr int SaveTimeout = 10000;
+} // namespace
 
 Downloads::Downloads(QWebEnginePage *page, QWidget *screen)
     : QObject(page), m_page(page), m_screen(screen)
@@ -68,9 +74,15 @@ void Downloads::savePage()
     m_asking = false;
     if (path.isEmpty())
         return;
-    m_page->toHtml([self = QPointer<Downloads>(this), path](const QString &html) {
-        if (!self)
-            return; // the page went first
+    // A page that never hands its text over is said to have failed.
+    auto answered = std::make_shared<bool>(false);
+    QTimer::singleShot(SaveTimeout, this, [this, answered, path] {
+        if (!std::exchange(*answered, true))
+            tell(QStringLiteral("The page could not be saved as %1: it did not answer.").arg(path));
+    });
+    m_page->toHtml([self = QPointer<Downloads>(this), answered, path](const QString &html) {
+        if (!self || std::exchange(*answered, true))
+            return; // the page went first, or was too late
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(html.toUtf8()) >= 0 && file.flush())
             self->tell(QStringLiteral("Saved as %1").arg(path));
@@ -89,7 +101,8 @@ void Downloads::follow(QWebEngineDownloadRequest *request, const QString &path)
     request->setDownloadFileName(target.fileName());
     auto report = [this, request] {
         const qint64 total = request->totalBytes();
-        Q_EMIT progress(total > 0 ? int(request->receivedBytes() * 100 / total) : 100);
+        m_percent = total > 0 ? int(request->receivedBytes() * 100 / total) : 100;
+        Q_EMIT progress(m_percent);
     };
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, report);
     // An interrupted download may be resumed by the engine later; here it
@@ -98,6 +111,7 @@ void Downloads::follow(QWebEngineDownloadRequest *request, const QString &path)
         if (state == QWebEngineDownloadRequest::DownloadInProgress || state == QWebEngineDownloadRequest::DownloadRequested)
             return;
         disconnect(request, nullptr, this, nullptr);
+        m_percent = -1;
         Q_EMIT progress(-1);
         const QString name = QFileInfo(path).fileName();
         if (state == QWebEngineDownloadRequest::DownloadCompleted)

@@ -26,6 +26,9 @@ public:
     // The page as it is now, as one HTML file.
     void savePage();
 
+    // The download under way, in percent; -1 when none is.
+    int percent() const { return m_percent; }
+
 Q_SIGNALS:
     // In percent of the download under way; -1 once it has ended.
     void progress(int percent);
@@ -40,6 +43,7 @@ private:
     QPointer<QWidget> m_screen;
     QString m_folder; // the last one chosen, for this run only
     bool m_asking = false;
+    int m_percent = -1;
     bool m_refused = false;
     bool m_forgetAtNextPage = false;
     bool m_fromUser = false;

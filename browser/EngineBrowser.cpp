@@ -145,7 +145,10 @@ void TEngineBrowser::createEngine()
         if (m_page->isLoading())
             Q_EMIT ProgressChange(percent, 100);
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { Q_EMIT ProgressChange(-1, 100); });
+    // The load of a download's address ends as the download goes on: the
+    // line then shows the download.
+    connect(m_page, &QWebEnginePage::loadFinished, this,
+            [this] { Q_EMIT ProgressChange(m_downloads ? m_downloads->percent() : -1, 100); });
     for (auto action : {QWebEnginePage::Back, QWebEnginePage::Forward})
         connect(m_page->action(action), &QAction::changed, this, &TEngineBrowser::reportCommandStates);
     // A page whose renderer died leaves a blank screen: say so, at its address.

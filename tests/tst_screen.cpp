@@ -219,6 +219,7 @@ void TestScreen::initTestCase()
 
 void TestScreen::cleanup()
 {
+    SaveAnswerer nobody({}); // a failed case may leave a question behind
     m_program.reset();
     QVERIFY2(filesIn(m_home.path()).isEmpty(), qPrintable(filesIn(m_home.path()).join(", ")));
 }
