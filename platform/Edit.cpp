@@ -10,7 +10,8 @@
 #include <QApplication>
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
-    : QLineEdit(parent), m_hint(d.hint), m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
+    : QLineEdit(parent), m_hint(d.hint), m_hiddenFromAccessibility(d.accessible.role == QAccessible::NoRole),
+      m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
 {
     setObjectName(d.name);
     setGeometry(d.bounds);
@@ -27,6 +28,8 @@ TEdit::TEdit(QWidget *parent, const EditDescription &d)
     setFocusPolicy(d.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    setAccessibleName(d.accessible.name);
+    setAccessibleDescription(d.accessible.description.isEmpty() ? d.hint : d.accessible.description);
 }
 
 void TEdit::setText(const QString &text)

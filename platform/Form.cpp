@@ -40,6 +40,7 @@ void TForm::applyDescription(const FormDescription &d)
     m_transparentColor = d.transparentColor;
     setWindowFlag(Qt::WindowStaysOnTopHint, d.stayOnTop);
     m_position = d.position;
+    m_accessibleRole = d.accessibleRole;
     m_visibleAtCreation = d.visible;
     m_onCreate = d.onCreate;
     m_onShow = d.onShow;
