@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
@@ -112,13 +113,23 @@ void TForm::keepTopmostAbove()
             w->raise();
 }
 
+namespace {
+// The program's windows last activated, the latest last.
+QPointer<TForm> activeForm, previousForm;
+} // namespace
+
 void TForm::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
         placeOnFirstShowing();
         ensureShape();
     }
+    const bool handBack = !visible && isVisible() && isActiveWindow();
     QWidget::setVisible(visible);
+    // Without a window manager nothing would be active after a hidden box,
+    // and keys would reach no window: the one active before takes them again.
+    if (handBack && previousForm && previousForm != this && previousForm->isVisible())
+        previousForm->activateWindow();
 }
 
 void TForm::placeOnFirstShowing()
@@ -389,6 +400,10 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && activeForm != this) {
+        previousForm = activeForm;
+        activeForm = this;
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
         focusFirstTabStop();
 }
