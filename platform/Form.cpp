@@ -29,6 +29,16 @@ TForm::TForm()
     connect(&m_hintTimer, &QTimer::timeout, this, &TForm::showHint);
 }
 
+TForm::~TForm()
+{
+    // The painted controls go first: the widget's own teardown moves the
+    // focus, and a control that follows it must not find half a window.
+    const auto controls = std::exchange(m_controls, {});
+    m_hovered = nullptr;
+    m_captured = nullptr;
+    qDeleteAll(controls);
+}
+
 void TForm::applyDescription(const FormDescription &d)
 {
     setWindowTitle(d.caption);

@@ -41,6 +41,7 @@ class TForm : public QWidget {
     Q_OBJECT
 public:
     TForm();
+    ~TForm() override;
 
     void applyDescription(const FormDescription &description);
     void DoCreate();
