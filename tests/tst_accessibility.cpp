@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <signal.h>
+#include <sys/prctl.h>
 
 namespace {
 const QString Device = QStringLiteral("Corvane Web Simulator");
@@ -82,6 +83,7 @@ private:
     bool showing(const QString &window);
     void pressNode(const QString &window, const QString &role, const QString &name);
     void bring(const QString &window);
+    void openAbout();
 
     QProcess m_session, m_launcher, m_program;
     QString m_address;
@@ -96,12 +98,17 @@ QProcessEnvironment TestAccessibility::busEnvironment() const
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_address);
     env.insert(QStringLiteral("HOME"), m_home.path());
     env.remove(QStringLiteral("AT_SPI_BUS_ADDRESS"));
+    // The bus launcher puts its socket there; it goes with the folder.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.path());
     return env;
 }
 
 void TestAccessibility::initTestCase()
 {
     QVERIFY(qEnvironmentVariableIsSet("DISPLAY"));
+    // A test killed half way must not leave its buses running.
+    for (QProcess *p : {&m_session, &m_launcher, &m_program})
+        p->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_session.setProcessChannelMode(QProcess::SeparateChannels);
     m_session.setStandardErrorFile(QProcess::nullDevice());
     m_session.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
@@ -168,8 +175,7 @@ QList<Node> TestAccessibility::tree(bool shallow)
     return nodes;
 }
 
-// window: the name of the top-level node to look in; empty for the top level
-// itself, "*" for anywhere.
+// window: the name of the top-level node to look in; empty for the top level itself.
 // role and name: whole-text patterns.
 std::optional<Node> TestAccessibility::find(const QString &window, const QString &role, const QString &name, bool shallow)
 {
@@ -177,7 +183,7 @@ std::optional<Node> TestAccessibility::find(const QString &window, const QString
     const QRegularExpression rolePattern(QRegularExpression::anchoredPattern(role));
     const QList<Node> nodes = tree(shallow);
     QString prefix;
-    if (!window.isEmpty() && window != QLatin1String("*")) {
+    if (!window.isEmpty()) {
         for (const Node &n : nodes)
             if (!n.path.contains('.') && !n.path.isEmpty() && n.name == window)
                 prefix = n.path + '.';
@@ -259,7 +265,16 @@ void TestAccessibility::pressNode(const QString &window, const QString &role, co
 {
     std::optional<Node> target;
     QTRY_VERIFY_WITH_TIMEOUT((target = find(window, role, name)) && target->actions.contains("Press"), 30000);
+    QVERIFY(target);
     probe({QStringLiteral("press"), target->path});
+}
+
+// As Qt shows any popup menu, the handset's is no part of the tree, only of
+// the focus events while it is open: it is opened and chosen from by its keys.
+void TestAccessibility::openAbout()
+{
+    // The program reads the keys in order: the menu is open before Down arrives.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "shift+F10", "Down", "Return"}), 0);
 }
 
 // Through the controls themselves, as a screen reader user gets there.
@@ -275,10 +290,8 @@ void TestAccessibility::bring(const QString &window)
     }
     if (window == Home)
         pressNode(Device, QStringLiteral("push button"), QStringLiteral("Home"));
-    if (window == About) {
-        QProcess::execute(QStringLiteral("xdotool"), {"key", "shift+F10"});
-        pressNode(QStringLiteral("*"), QStringLiteral("menu item"), QStringLiteral("About"));
-    }
+    if (window == About)
+        openAbout();
     QTRY_VERIFY_WITH_TIMEOUT(showing(window), 30000);
 }
 
@@ -309,7 +322,6 @@ void TestAccessibility::press_data()
     QTest::newRow("zoom out") << Device << "push button" << "Zoom out" << "" << "zoom 62";
     QTest::newRow("home") << Device << "push button" << "Home" << "" << "shown " + Home;
     QTest::newRow("browser icon") << Home << "push button" << "Browser" << "" << "shown " + Device;
-    QTest::newRow("about, from the menu") << "*" << "menu item" << "About" << "" << "shown " + About;
     QTest::newRow("close") << About << "push button" << "Close" << "" << "hidden " + About;
     QTest::newRow("home again") << Device << "push button" << "Home" << "" << "shown " + Home;
     QTest::newRow("exit icon") << Home << "push button" << "Exit" << "" << "ended";
@@ -323,16 +335,12 @@ void TestAccessibility::press()
     QFETCH(QString, typed);
     QFETCH(QString, effect);
     QVERIFY(m_program.state() == QProcess::Running);
-    if (window != QLatin1String("*"))
-        bring(window);
+    bring(window);
     if (!typed.isEmpty()) {
         const auto bar = find(Device, QStringLiteral("text"), QStringLiteral("Address"));
         QVERIFY(bar);
         probe({QStringLiteral("settext"), bar->path, m_server.url(typed)});
     }
-    // The handset's menu as it is, opened by its key.
-    if (role == QLatin1String("menu item"))
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "shift+F10"}), 0);
     pressNode(window, role, name);
 
     const QString value = effect.section(' ', 1);
