@@ -86,8 +86,9 @@ void TForm1::loadDescription()
         .onDocumentComplete = [this] { WebBrowser1DocumentComplete(); },
         .onProgressChange = [this](int progress, int progressMax) { WebBrowser1ProgressChange(progress, progressMax); }});
     setTabOrderList({Edit2, Edit1, WebBrowser1});
-    // The key catcher lies under the page: its ring goes round the screen.
-    FocusMark1->follow(Edit2, {126, 108, 492, 207});
+    // The key catcher lies under the page: its ring goes round the screen,
+    // clear of the loading line.
+    FocusMark1->follow(Edit2, {124, 106, 496, 210});
     FocusMark1->follow(Edit1, {170, 74, 444, 33}, 8);
 
     addShortcuts(this, {

@@ -72,6 +72,7 @@ private Q_SLOTS:
     void pageContent();
     void press_data();
     void press();
+    void pageContentForAScreenReader();
     void cleanupTestCase();
 
 private:
@@ -360,6 +361,28 @@ void TestAccessibility::press()
                                      .value_or(Node()).has("enabled"), 30000);
         QVERIFY(!find(Device, QStringLiteral("push button"), QStringLiteral("Forward")).value_or(Node()).has("enabled"));
     }
+}
+
+// Without QT_LINUX_ACCESSIBILITY_ALWAYS_ON: the bus says a screen reader is
+// on, as the desktop's own setting does, and the page is read all the same.
+void TestAccessibility::pageContentForAScreenReader()
+{
+    QVERIFY(m_program.state() == QProcess::NotRunning);
+    QProcess set;
+    set.setProcessEnvironment(busEnvironment());
+    set.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                            "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                                            "string:ScreenReaderEnabled", "variant:boolean:true"});
+    QVERIFY(set.waitForFinished(20000));
+    QCOMPARE(set.exitCode(), 0);
+    QProcessEnvironment env = busEnvironment();
+    env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    env.remove(QStringLiteral("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"));
+    m_program.setProcessEnvironment(env);
+    m_program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(m_program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(showing(Device), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(find(Device, QStringLiteral("heading"), QStringLiteral(".+"), false), 60000);
 }
 
 void TestAccessibility::cleanupTestCase()

@@ -164,7 +164,7 @@ void TestKeyboard::focusMark_data()
     QTest::addColumn<QPoint>("ringPixel");
     QTest::addColumn<bool>("marked");
     // Left edge of the ring round the screen, between skin and page.
-    const QPoint screen(127, 200), urlBar(171, 90);
+    const QPoint screen(125, 200), urlBar(171, 90);
     QTest::newRow("key catcher: the screen") << "key catcher" << "device" << screen << true;
     QTest::newRow("key catcher: not the url bar") << "key catcher" << "device" << urlBar << false;
     QTest::newRow("url bar") << "url bar" << "device" << urlBar << true;
