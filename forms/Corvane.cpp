@@ -70,14 +70,14 @@ void TForm1::Image7Click()
 {
     PageZoom = Zoom::out(PageZoom);
     WebBrowser1->setEarlyZoom(PageZoom);
-    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
+    WebBrowser1->setBodyZoom(PageZoom);
 }
 
 void TForm1::Image8Click()
 {
     PageZoom = Zoom::in(PageZoom);
     WebBrowser1->setEarlyZoom(PageZoom);
-    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
+    WebBrowser1->setBodyZoom(PageZoom);
 }
 
 void TForm1::About1Click()
