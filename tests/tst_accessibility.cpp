@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <signal.h>
 #include <sys/prctl.h>
 
@@ -136,8 +137,10 @@ void TestAccessibility::initTestCase()
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY(m_program.waitForStarted());
-    // Past the splash, with the read-me shown.
-    QTRY_VERIFY_WITH_TIMEOUT(find({}, QStringLiteral("frame"), Device).value_or(Node()).has("showing"), 60000);
+    // Past the splash, with the read-me shown. The device window is there,
+    // unseen, from the start: the splash's going is what tells.
+    QTRY_VERIFY_WITH_TIMEOUT(find({}, QStringLiteral("frame"), QStringLiteral("Corvane splash")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!showing(QStringLiteral("Corvane splash")) && showing(Device), 60000);
     QTRY_VERIFY_WITH_TIMEOUT(!find(Device, QStringLiteral("label"), QStringLiteral("^.+$"))
                                   .value_or(Node()).name.isEmpty(), 60000);
 }
@@ -247,7 +250,15 @@ void TestAccessibility::controls()
     bring(shown);
     if (QTest::currentTestFailed())
         return;
-    const std::optional<Node> node = find(window, role, name);
+    // A window's states may reach the bus a moment after the change: read until they settle.
+    std::optional<Node> node;
+    const auto settled = [&] {
+        node = find(window, role, name);
+        return node && std::all_of(states.begin(), states.end(), [&](const QString &s) { return node->has(s); })
+            && std::none_of(notStates.begin(), notStates.end(), [&](const QString &s) { return node->has(s); });
+    };
+    if (!QTest::qWaitFor(settled, 20000))
+        qWarning("states did not settle within 20 s");
     QVERIFY2(node, qPrintable(QStringLiteral("no %1 named %2").arg(role, name)));
     QCOMPARE(node->description, description);
     for (const QString &s : states)
