@@ -101,8 +101,10 @@ void TEngineBrowser::createEngine()
     // The engine's own error page takes no page scripts: accesses there find
     // an empty document instead of waiting for an answer that never comes.
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             m_errorPage = false;
+            ++m_loads;
+        }
         // A load ended by its renderer's end fails too, but shows no error page.
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage()
             && info.url() == m_page->url()) {
@@ -110,9 +112,23 @@ void TEngineBrowser::createEngine()
             Q_EMIT errorPageShown();
         }
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         reportCommandStates();
-        Q_EMIT DocumentComplete();
+        if (ok) {
+            Q_EMIT DocumentComplete();
+            return;
+        }
+        // The engine tells whether its error page shows right after. A load
+        // cut off without one may still bring its document, which is then
+        // parsing, without a body yet: its completion is watched for instead.
+        QTimer::singleShot(0, this, [this, load = m_loads] {
+            if (m_loads != load)
+                return;
+            if (m_errorPage)
+                Q_EMIT DocumentComplete();
+            else
+                m_page->awaitCompletion();
+        });
     });
     // In percent while loading; a late report after the end would light the line again.
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
@@ -241,7 +257,7 @@ void TEngineBrowser::GoForward()
 QString TEngineBrowser::LocationURL() const
 {
     const QUrl url = page()->url();
-    return m_notices.typed(url).value_or(url.toString());
+    return m_notices.typed(url).value_or(AddressPolicy::shown(url));
 }
 
 void TEngineBrowser::reportCommandStates()

@@ -65,6 +65,7 @@ private:
     std::optional<QString> m_pendingNavigation;
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
+    quint64 m_loads = 0; // loads started, to tell a load's late report from the next load
     ExternalLinks *m_links = nullptr;
     LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;
