@@ -139,7 +139,9 @@ public:
     TLabel(TForm *form, const ControlDescription &description);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
-    QString accessibleText() const override { return m_caption; }
+    // What a fixed-size label can show: a page's 100,000-character title is
+    // not sent to assistive technology whole at every change.
+    QString accessibleText() const override { return m_autoSize ? m_caption : m_caption.left(MaxShownCharacters); }
     void paint(QPainter &painter) const override;
 
 private:
