@@ -71,7 +71,9 @@ void TForm1::loadDescription()
 
     // Windowed controls, above all painted ones, bottom to top.
     Edit2 = new TEdit(this, {.name = QStringLiteral("Edit2"), .bounds = {136, 280, 81, 19},
-        .tabStop = true, .caretBlinks = false, .accessible = {}, .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit2KeyDown(key, shift); }});
+        .tabStop = true, .caretBlinks = false,
+        .accessible = {}, // no role: never met by assistive technology
+        .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit2KeyDown(key, shift); }});
     Edit1 = new TEdit(this, {.name = QStringLiteral("Edit1"), .bounds = {178, 80, 388, 21},
         .font = {.family = QStringLiteral("Times New Roman"), .pixelSize = 16, .bold = true},
         .color = QColor(128, 128, 128), .background = Palette::WindowBackground, .tabStop = false,
