@@ -1,5 +1,6 @@
 // The real program as a process: what it writes, what it listens on, and
 // whether the engine's sandbox guards its pages.
+#include "LocalServer.h"
 #include "XTools.h"
 
 #include <QDir>
@@ -98,10 +99,10 @@ struct Site {
                 return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
             QHttpServerResponse response(it->first, it->second);
             if (it->first == "application/octet-stream")
-                response.setHeader("Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
+                addHeader(response, "Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
             return response;
         });
-        port = server.listen(QHostAddress::LocalHost, 0);
+        port = listenLocally(server);
     }
     QString url(const QString &name) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name); }
     bool wasAsked(const QString &start) const
@@ -151,6 +152,8 @@ class TestSystem : public QObject {
 private Q_SLOTS:
     void fullRunWritesNothingAndListensOnLoopbackOnly();
     void sandboxGuardsPagesForOtherUsers();
+    void withoutAnXServerItSaysSoAndEnds_data();
+    void withoutAnXServerItSaysSoAndEnds();
 };
 
 void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
@@ -334,6 +337,34 @@ void TestSystem::sandboxGuardsPagesForOtherUsers()
     program.terminate();
     if (!program.waitForFinished(10000))
         program.kill();
+}
+
+void TestSystem::withoutAnXServerItSaysSoAndEnds_data()
+{
+    QTest::addColumn<QString>("display"); // empty: none set
+    QTest::newRow("Wayland without XWayland") << QString();
+    QTest::newRow("X display gone") << QStringLiteral(":59999");
+}
+
+void TestSystem::withoutAnXServerItSaysSoAndEnds()
+{
+    QFETCH(QString, display);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    env.insert("WAYLAND_DISPLAY", "wayland-nowhere");
+    env.remove("QT_QPA_PLATFORM"); // as on a desktop session, which sets none
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
+    const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains("X11") && lines[0].contains("XWayland"), qPrintable(lines[0]));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSystem)
