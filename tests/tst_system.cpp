@@ -72,8 +72,9 @@ QStringList tmpEntries(const QString &outside)
     for (const QFileInfo &entry : QDir(QStringLiteral("/tmp")).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                                              | QDir::NoDotAndDotDot)) {
         const QString name = entry.fileName();
+        // Suites that CTest runs alongside make their own temporary folders (tst_wm-XXXXXX).
         if (entry.absoluteFilePath() != outside && !name.startsWith(QLatin1String(".X"))
-            && !name.startsWith(QLatin1String("xvfb-run.")))
+            && !name.startsWith(QLatin1String("xvfb-run.")) && !name.startsWith(QLatin1String("tst_")))
             entries << name;
     }
     return entries;
@@ -196,7 +197,11 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
                      "--reset-env", "--", "env"};
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         args << it.key() + "=" + it.value();
-    args << QStringLiteral(CORVANE_BINARY);
+    // That user may not reach the build (a checkout under /root): it runs a copy.
+    const QString binary = root.filePath("corvane");
+    QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY), binary));
+    QFile::setPermissions(binary, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    args << binary;
     const QStringList tmpBefore = tmpEntries(root.path());
 
     QProcess program;
