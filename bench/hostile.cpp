@@ -73,6 +73,16 @@ const QMap<QString, std::pair<QByteArray, QByteArray>> &pages()
             "<script>onload=function(){setTimeout(function(){alert('Hello');location.reload()},10)}</script>")}},
         {QStringLiteral("prompt-loop"), {"text/html", html("Prompt", "<script>while(1)prompt('Your name?')</script>")}},
         {QStringLiteral("hang"), {"text/html", html("Hang", "<script>for(;;){}</script>")}},
+        // The address bar's own attacks: a console flood, a 2 MB address every 200 ms, a disguised address.
+        {QStringLiteral("console-flood"), {"text/html", html("Console",
+            "<script>var line='x'.repeat(10000);"
+            "setInterval(function(){for(var i=0;i<4000;i++)console.log(line)},0)</script>")}},
+        {QStringLiteral("long-address"), {"text/html", html("Long",
+            "<script>var n=0;setInterval(function(){"
+            "history.replaceState(null,'','/long-address?'+(n++)+'&'+'x'.repeat(2*1024*1024-100))},200)</script>")}},
+        {QStringLiteral("bidi-address"), {"text/html", html("Bidi",
+            "<script>setInterval(function(){history.replaceState(null,'',"
+            "'/%20%20%20%E2%80%AEmoc.knab.www//:sptth%E2%80%AC')},200)</script>")}},
     };
     return all;
 }

@@ -8,12 +8,15 @@
 #include "platform/Diskless.h"
 #include "platform/Exception.h"
 #include "platform/FirstFrame.h"
+#include "platform/Guard.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -77,6 +80,10 @@ void TEngineBrowser::createEngine()
     m_page = new ScreenPage(offTheRecordProfile(), m_view);
     m_links = new ExternalLinks(m_page, m_view);
     layout()->addWidget(m_view);
+    // The widget that takes the view's input comes and goes with the page.
+    m_view->installEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     m_view->setPage(m_page);
     setFocusProxy(m_view);
     // Pop-ups need a click; without one the engine blocks them.
@@ -94,8 +101,10 @@ void TEngineBrowser::createEngine()
     // The engine's own error page takes no page scripts: accesses there find
     // an empty document instead of waiting for an answer that never comes.
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             m_errorPage = false;
+            ++m_loads;
+        }
         // A load ended by its renderer's end fails too, but shows no error page.
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage()
             && info.url() == m_page->url()) {
@@ -103,9 +112,23 @@ void TEngineBrowser::createEngine()
             Q_EMIT errorPageShown();
         }
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
         reportCommandStates();
-        Q_EMIT DocumentComplete();
+        if (ok) {
+            Q_EMIT DocumentComplete();
+            return;
+        }
+        // The engine tells whether its error page shows right after. A load
+        // cut off without one may still bring its document, which is then
+        // parsing, without a body yet: its completion is watched for instead.
+        QTimer::singleShot(0, this, [this, load = m_loads] {
+            if (m_loads != load)
+                return;
+            if (m_errorPage)
+                Q_EMIT DocumentComplete();
+            else
+                m_page->awaitCompletion();
+        });
     });
     // In percent while loading; a late report after the end would light the line again.
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
@@ -137,11 +160,39 @@ void TEngineBrowser::createEngine()
             m_links->request(url);
     });
 
+    // What was asked of the page shown is moot once another is on its way
+    // or its renderer has gone.
+    m_access = new AccessQueue(m_page, [this] { return !m_errorPage && !m_page->dialog(); });
+    connect(m_page, &QWebEnginePage::loadStarted, this, &TEngineBrowser::movingOn);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &TEngineBrowser::movingOn);
+
     m_earlyZoom.attach(m_page);
     // Last, so a reloaded page's place comes back after its styling.
     m_watch = new LocalWatch(m_page, this);
     if (m_pendingNavigation)
         Navigate(*std::exchange(m_pendingNavigation, std::nullopt));
+}
+
+bool TEngineBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+        return false;
+    }
+    // The wheel goes where the keyboard goes, as in the handset's own
+    // windows: with the focus outside the page, the control that has it
+    // takes the wheel (and hands it to the device window), wherever the
+    // pointer is.
+    if (event->type() == QEvent::Wheel) {
+        QWidget *focus = window()->focusWidget();
+        if (focus && focus != this && !isAncestorOf(focus)) {
+            QCoreApplication::sendEvent(focus, event);
+            return true;
+        }
+    }
+    return false;
 }
 
 QWebEngineView *TEngineBrowser::view() const
@@ -178,6 +229,7 @@ void TEngineBrowser::Navigate(const QString &url)
         m_pendingNavigation = url; // loads as the engine starts
         return;
     }
+    movingOn();
     // What the engine would not load as typed gets a notice of ours, which
     // keeps the text as its location.
     const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
@@ -192,18 +244,20 @@ void TEngineBrowser::Navigate(const QString &url)
 
 void TEngineBrowser::GoBack()
 {
+    movingOn();
     page()->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void TEngineBrowser::GoForward()
 {
+    movingOn();
     page()->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 QString TEngineBrowser::LocationURL() const
 {
     const QUrl url = page()->url();
-    return m_notices.typed(url).value_or(url.toString());
+    return m_notices.typed(url).value_or(AddressPolicy::shown(url));
 }
 
 void TEngineBrowser::reportCommandStates()
@@ -212,23 +266,41 @@ void TEngineBrowser::reportCommandStates()
     Q_EMIT CommandStateChange(NavigateBack, m_page->action(QWebEnginePage::Back)->isEnabled());
 }
 
-QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
+std::optional<QVariant> TEngineBrowser::evaluate(const QString &script)
 {
+    // One wait at a time: a second would run inside the first and keep it
+    // from ending. It goes out unawaited and reports what fails.
+    if (m_waiting > 0) {
+        QPointer<TEngineBrowser> self(this);
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant &result) {
+            if (!self)
+                return;
+            QTimer::singleShot(0, self, [result] {
+                try {
+                    PageScript::unwrap(result);
+                } catch (const Exception &error) {
+                    HandleException(error);
+                }
+            });
+        });
+        return std::nullopt;
+    }
     // A request sent while the engine swaps the document's renderer (another
-    // site, an error page) is dropped unanswered. One that may run twice is
-    // sent again until an answer comes; the others wait the whole time.
+    // site, an error page) is dropped unanswered: it is sent again until an
+    // answer comes. A page whose dialog waits for the user cannot answer
+    // until it is closed, and one the user has left no longer needs to.
+    const int document = m_document;
     QElapsedTimer clock;
     clock.start();
-    const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
-    // A page whose dialog waits for the user cannot answer until it is closed.
-    while (!m_errorPage && !m_page->dialog() && clock.elapsed() < AccessTimeout) {
-        if (std::optional<QVariant> result = runOnce(script, slice))
+    while (!m_errorPage && !m_page->dialog() && document == m_document && clock.elapsed() < AccessTimeout) {
+        if (std::optional<QVariant> result = runOnce(script, RetryInterval)) {
+            if (document != m_document)
+                return std::nullopt;
             return PageScript::unwrap(*result);
-        if (repeat == Repeat::Once)
-            break;
+        }
     }
-    if (m_errorPage || m_page->dialog())
-        return {};
+    if (m_errorPage || m_page->dialog() || document != m_document || !m_access->mayReportSilence())
+        return std::nullopt;
     throw Exception(QStringLiteral("The page did not answer"));
 }
 
@@ -253,7 +325,9 @@ std::optional<QVariant> TEngineBrowser::runOnce(const QString &script, int timeo
         timeout.start(timeoutMs);
         const auto died = connect(m_page, &QWebEnginePage::renderProcessTerminated, &wait->loop, &QEventLoop::quit);
         const auto failed = connect(this, &TEngineBrowser::errorPageShown, &wait->loop, &QEventLoop::quit);
+        ++m_waiting;
         wait->loop.exec();
+        --m_waiting;
         disconnect(died);
         disconnect(failed);
     }
@@ -269,14 +343,17 @@ QString TEngineBrowser::documentTitle()
     return page()->history()->currentItem().title();
 }
 
-void TEngineBrowser::setBodyStyle(const QString &property, const QVariant &value)
+void TEngineBrowser::setBodyZoom(double zoom)
 {
-    evaluate(PageScript::setBodyStyle(property, value), Repeat::Safe);
+    page();
+    m_access->setZoom(zoom);
 }
 
 QString TEngineBrowser::styleBodyAndReadTitle(const QList<BodyStyle> &styles)
 {
-    return evaluate(PageScript::setBodyStylesThenTitle(styles), Repeat::Safe).toString();
+    if (std::optional<QVariant> title = evaluate(PageScript::setBodyStylesThenTitle(styles)))
+        return title->toString();
+    return documentTitle(); // of the page shown now
 }
 
 void TEngineBrowser::setEarlyZoom(double zoom)
@@ -286,5 +363,13 @@ void TEngineBrowser::setEarlyZoom(double zoom)
 
 void TEngineBrowser::scrollBy(int x, int y)
 {
-    evaluate(PageScript::scrollBy(x, y), Repeat::Once); // twice would scroll twice
+    page();
+    m_access->scrollBy(x, y);
+}
+
+void TEngineBrowser::movingOn()
+{
+    ++m_document;
+    if (m_access)
+        m_access->forget();
 }

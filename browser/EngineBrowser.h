@@ -1,4 +1,5 @@
 #pragma once
+#include "browser/AccessQueue.h"
 #include "browser/EarlyZoom.h"
 #include "browser/NoticePage.h"
 #include "browser/ScreenPage.h"
@@ -24,7 +25,7 @@ public:
     QString LocationURL() const override;
 
     QString documentTitle() override;
-    void setBodyStyle(const QString &property, const QVariant &value) override;
+    void setBodyZoom(double zoom) override;
     QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override;
     void scrollBy(int x, int y) override;
     void setEarlyZoom(double zoom) override;
@@ -33,9 +34,14 @@ public:
     QWebEngineView *view() const;
     ScreenPage *page() const;
     LocalWatch *localWatch() const;
+    // Accesses waiting in a loop of their own right now: never more than one.
+    int accessesWaiting() const { return m_waiting; }
 
 Q_SIGNALS:
     void errorPageShown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // How long an access waits for a busy page before it fails, and how often
@@ -43,10 +49,13 @@ private:
     static constexpr int AccessTimeout = 10000;
     static constexpr int RetryInterval = 750;
 
-    enum class Repeat { Safe, Once };
-    QVariant evaluate(const QString &script, Repeat repeat);
+    // The answer, or none when the page could not answer (its dialog waits
+    // for the user, the error page) or is no longer the one shown.
+    std::optional<QVariant> evaluate(const QString &script);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
+    // The page shown is to be another document.
+    void movingOn();
     // What the constructor would do but for the time it takes: the profile,
     // the view and its page, their signals, then any navigation asked for.
     void createEngine();
@@ -56,7 +65,11 @@ private:
     std::optional<QString> m_pendingNavigation;
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
+    quint64 m_loads = 0; // loads started, to tell a load's late report from the next load
     ExternalLinks *m_links = nullptr;
     LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;
+    AccessQueue *m_access = nullptr;
+    int m_waiting = 0;
+    int m_document = 0; // counts the documents shown, for answers that come late
 };

@@ -14,12 +14,12 @@
 std::function<bool()> ExternalLinks::runningAsRoot = [] { return geteuid() == 0; };
 
 namespace {
-// Encoded, so that no direction mark or look-alike letter disguises it; cut
-// when it is long.
+// As the URL bar shows addresses, so that no direction mark or blank
+// disguises it; cut when it is long.
 QString shown(const QUrl &url)
 {
     constexpr qsizetype longest = 300;
-    const QString text = QString::fromLatin1(url.toEncoded());
+    const QString text = AddressPolicy::shown(url);
     return text.size() > longest ? text.left(longest) + QChar(0x2026) : text;
 }
 } // namespace

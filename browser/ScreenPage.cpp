@@ -148,15 +148,34 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 void ScreenPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                           const QString &sourceID)
 {
-    // Only for whoever enables the category; a page's control characters
-    // never reach the terminal as such.
-    QString text = QStringLiteral("%1 (%2:%3)").arg(message, sourceID).arg(lineNumber);
+    // Only for whoever enables the category: until then a message costs a
+    // look at it. A flood is cut to a few lines a second, with a count of
+    // the rest; a page's control characters never reach the terminal as such.
+    const QtMsgType type = level == InfoMessageLevel      ? QtInfoMsg
+                           : level == WarningMessageLevel ? QtWarningMsg
+                                                          : QtCriticalMsg;
+    if (!lcPageConsole().isEnabled(type))
+        return;
+    if (!m_consoleSecond.isValid() || m_consoleSecond.elapsed() >= 1000) {
+        if (m_consoleDropped > 0)
+            qCWarning(lcPageConsole).noquote()
+                << QStringLiteral("(%1 more messages of the page left out)").arg(m_consoleDropped);
+        m_consoleSecond.start();
+        m_consoleLines = 0;
+        m_consoleDropped = 0;
+    }
+    if (++m_consoleLines > ConsoleLinesPerSecond) {
+        ++m_consoleDropped;
+        return;
+    }
+    QString text = message.size() > ConsoleLineLength ? message.left(ConsoleLineLength) + QChar(0x2026) : message;
+    text += QStringLiteral(" (%1:%2)").arg(sourceID.left(ConsoleLineLength)).arg(lineNumber);
     for (QChar &c : text)
         if (c.category() == QChar::Other_Control)
             c = QChar::ReplacementCharacter;
-    if (level == InfoMessageLevel)
+    if (type == QtInfoMsg)
         qCInfo(lcPageConsole).noquote() << text;
-    else if (level == WarningMessageLevel)
+    else if (type == QtWarningMsg)
         qCWarning(lcPageConsole).noquote() << text;
     else
         qCCritical(lcPageConsole).noquote() << text;

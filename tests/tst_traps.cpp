@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineView>
 #include <deque>
@@ -154,6 +156,7 @@ private Q_SLOTS:
     void beforeUnloadAsksInTheScreen();
     void hungPageLetsGo_data();
     void hungPageLetsGo();
+    void inputToAHungPageWaitsOnce();
 
 private:
     void start(const QString &page);
@@ -191,6 +194,8 @@ void TestTraps::initTestCase()
     m_pages.add("unsaved", html("Unsaved", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'}"
                                            "</script><div style='height:400px'>unsaved</div>"));
     m_pages.add("hang", "<html><head><title>Hang</title><script>for(;;){}</script></head><body></body></html>");
+    m_pages.add("hang-later", html("Hang later", "<div style='height:3000px'>tall</div>"
+                                                 "<script>setTimeout(function(){for(;;){}},2000)</script>"));
 }
 
 void TestTraps::cleanup()
@@ -500,6 +505,50 @@ void TestTraps::hungPageLetsGo()
     QVERIFY(screen()->page()->renderProcessPid() != renderer);
     for (const QString &e : std::as_const(m_program->errors))
         QCOMPARE(e, QStringLiteral("corvane: The page did not answer."));
+}
+
+// Wheel notches, arrow keys and zoom clicks keep coming while the page hangs:
+// none waits inside another, the silence is reported once, and the user
+// still gets out.
+void TestTraps::inputToAHungPageWaitsOnce()
+{
+    start("b");
+    QVERIFY(loaded("B"));
+    type(url("hang-later"));
+    QVERIFY(loaded("Hang later"));
+    Form1->Edit2->setFocus();
+    int sent = 0, deepest = 0;
+    QTimer burst;
+    connect(&burst, &QTimer::timeout, this, [&] {
+        deepest = qMax(deepest, screen()->accessesWaiting());
+        ++sent;
+        if (sent % 10 == 0) {
+            QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, sent % 20 ? 50 : 100));
+        } else if (sent % 3 == 0) {
+            QTest::keyClick(Form1->Edit2, Qt::Key_Down);
+        } else {
+            QWheelEvent notch(QPointF(60, 300), Form1->mapToGlobal(QPointF(60, 300)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&notch);
+            QApplication::sendEvent(Form1, &notch);
+        }
+        if (sent == 400)
+            burst.stop();
+    });
+    burst.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!burst.isActive(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->errors.isEmpty(), 30000);
+    QVERIFY2(m_program->errors.first().endsWith(QLatin1String(": The page did not answer.")),
+             qPrintable(m_program->errors.first()));
+    QVERIFY(deepest <= 1);
+    // Out of the page, and no more reports of it over the next one.
+    type(url("next"));
+    QVERIFY(loaded("Next"));
+    QCOMPARE(m_program->errors.size(), 1);
+    QTest::keyClick(Form1->Edit2, Qt::Key_Down);
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
+    QTRY_COMPARE(pageValue(screen()->page(), "document.body.style.zoom").toString(), QString::number(PageZoom, 'g', 15));
+    QCOMPARE(m_program->errors.size(), 1);
 }
 
 CORVANE_TEST_MAIN(TestTraps)
