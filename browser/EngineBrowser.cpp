@@ -113,6 +113,11 @@ void TEngineBrowser::createEngine()
         }
     });
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // A page of the web kept a renderer: the engine works.
+        if (ok && !m_showingStopped)
+            m_restarts.reset();
+        if (ok)
+            m_stoppedShown.stop();
         reportCommandStates();
         if (ok) {
             Q_EMIT DocumentComplete();
@@ -144,10 +149,8 @@ void TEngineBrowser::createEngine()
     // the whole engine down; the notice loads on the next turn of the loop.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status == QWebEnginePage::NormalTerminationStatus || m_page->endsForRequest())
-                    return;
-                const QUrl address = m_page->url();
-                QTimer::singleShot(0, this, [this, address] { m_page->setHtml(NoticePage::stopped(), address); });
+                if (status != QWebEnginePage::NormalTerminationStatus && !m_page->endsForRequest())
+                    rendererEnded();
             });
     // The handset has one screen: a new window opens in it, with only what
     // the page could have loaded there itself.
@@ -160,9 +163,21 @@ void TEngineBrowser::createEngine()
             m_links->request(url);
     });
 
+    m_engineNotice = new EngineNotice(this);
+    // Where the engine cannot start a renderer for the notice page, it does
+    // not always say so: a notice that has not loaded in 10 s has failed.
+    m_stoppedShown.setSingleShot(true);
+    m_stoppedShown.setInterval(2 * RendererRestarts::Window);
+    connect(&m_stoppedShown, &QTimer::timeout, this, [this] {
+        if (m_showingStopped)
+            cannotStart();
+    });
     // What was asked of the page shown is moot once another is on its way
-    // or its renderer has gone.
-    m_access = new AccessQueue(m_page, [this] { return !m_errorPage && !m_page->dialog(); });
+    // or its renderer has gone; there is none to ask while the engine
+    // cannot start a renderer.
+    m_access = new AccessQueue(m_page, [this] {
+        return !m_errorPage && !m_page->dialog() && m_engineNotice->isHidden();
+    });
     connect(m_page, &QWebEnginePage::loadStarted, this, &TEngineBrowser::movingOn);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &TEngineBrowser::movingOn);
 
@@ -223,6 +238,40 @@ TEngineBrowser::~TEngineBrowser()
     delete m_page;
 }
 
+void TEngineBrowser::rendererEnded()
+{
+    // The notice page's own end keeps the address it stands for.
+    if (!m_showingStopped || !m_stoppedAt.isValid())
+        m_stoppedAt = m_page->url();
+    // Where the notice page's renderer dies too, the engine cannot start one:
+    // loading it again would only start another death, forever.
+    if (!m_restarts.ended())
+        return cannotStart();
+    m_showingStopped = true;
+    m_stoppedShown.start();
+    QTimer::singleShot(0, this, [this, address = m_stoppedAt] {
+        if (m_showingStopped)
+            m_page->setHtml(NoticePage::stopped(), address);
+    });
+}
+
+void TEngineBrowser::cannotStart()
+{
+    m_stoppedShown.stop();
+    m_engineNotice->showCannotStart();
+    Q_EMIT ProgressChange(-1, 100); // no load goes on
+    Q_EMIT NavigateComplete2();     // the bar and the title line say where the screen is
+}
+
+void TEngineBrowser::userRequest()
+{
+    m_engineNotice->hide();
+    m_stoppedShown.stop();
+    m_restarts.reset();
+    m_showingStopped = false;
+    m_stoppedAt = QUrl();
+}
+
 void TEngineBrowser::Navigate(const QString &url)
 {
     if (!m_page) {
@@ -230,6 +279,7 @@ void TEngineBrowser::Navigate(const QString &url)
         return;
     }
     movingOn();
+    userRequest();
     // What the engine would not load as typed gets a notice of ours, which
     // keeps the text as its location.
     const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
@@ -244,19 +294,27 @@ void TEngineBrowser::Navigate(const QString &url)
 
 void TEngineBrowser::GoBack()
 {
+    page();
     movingOn();
-    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
+    userRequest();
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void TEngineBrowser::GoForward()
 {
+    page();
     movingOn();
-    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
+    userRequest();
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 QString TEngineBrowser::LocationURL() const
 {
     const QUrl url = page()->url();
+    // Never the notice's own data: address, nor what the engine reports
+    // while it cannot start.
+    if (m_stoppedAt.isValid() && (url.scheme() == QLatin1String("data") || !m_engineNotice->isHidden()))
+        return AddressPolicy::shown(m_stoppedAt);
     return m_notices.typed(url).value_or(AddressPolicy::shown(url));
 }
 
@@ -292,14 +350,18 @@ std::optional<QVariant> TEngineBrowser::evaluate(const QString &script)
     const int document = m_document;
     QElapsedTimer clock;
     clock.start();
-    while (!m_errorPage && !m_page->dialog() && document == m_document && clock.elapsed() < AccessTimeout) {
+    // There is none to ask while the engine cannot start a renderer.
+    const auto noAnswerDue = [&] {
+        return m_errorPage || m_page->dialog() || document != m_document || !m_engineNotice->isHidden();
+    };
+    while (!noAnswerDue() && clock.elapsed() < AccessTimeout) {
         if (std::optional<QVariant> result = runOnce(script, RetryInterval)) {
             if (document != m_document)
                 return std::nullopt;
             return PageScript::unwrap(*result);
         }
     }
-    if (m_errorPage || m_page->dialog() || document != m_document || !m_access->mayReportSilence())
+    if (noAnswerDue() || !m_access->mayReportSilence())
         return std::nullopt;
     throw Exception(QStringLiteral("The page did not answer"));
 }
@@ -340,7 +402,11 @@ QString TEngineBrowser::documentTitle()
     // none; the page's own title() would fall back to the URL). A script
     // round trip here would wait for a large page's parser and hold back its
     // first frame by as long.
-    return page()->history()->currentItem().title();
+    const QString title = page()->history()->currentItem().title();
+    if (!m_engineNotice->isHidden())
+        return EngineNotice::cannotStartTitle();
+    // Where the notice page failed, the engine gives its data: address.
+    return m_showingStopped && title.startsWith(QLatin1String("data:")) ? QString() : title;
 }
 
 void TEngineBrowser::setBodyZoom(double zoom)

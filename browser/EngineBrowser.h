@@ -1,10 +1,12 @@
 #pragma once
 #include "browser/AccessQueue.h"
 #include "browser/EarlyZoom.h"
+#include "browser/EngineNotice.h"
 #include "browser/NoticePage.h"
 #include "browser/ScreenPage.h"
 #include "browser/WebBrowser.h"
 
+#include <QTimer>
 #include <optional>
 
 class ExternalLinks;
@@ -56,6 +58,11 @@ private:
     void reportCommandStates();
     // The page shown is to be another document.
     void movingOn();
+    void rendererEnded();
+    void cannotStart();
+    // The user asks for a page: whatever notice is shown goes, and the
+    // engine is tried again.
+    void userRequest();
     // What the constructor would do but for the time it takes: the profile,
     // the view and its page, their signals, then any navigation asked for.
     void createEngine();
@@ -72,4 +79,9 @@ private:
     AccessQueue *m_access = nullptr;
     int m_waiting = 0;
     int m_document = 0; // counts the documents shown, for answers that come late
+    EngineNotice *m_engineNotice = nullptr;
+    RendererRestarts m_restarts;
+    QUrl m_stoppedAt;            // the address whose renderer died, while its notice shows
+    bool m_showingStopped = false; // the page-stopped notice is what the screen shows
+    QTimer m_stoppedShown;         // runs until the page-stopped notice has loaded
 };

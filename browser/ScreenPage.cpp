@@ -1,4 +1,5 @@
 #include "browser/ScreenPage.h"
+#include "browser/AddressPolicy.h"
 #include "browser/ScreenDialog.h"
 #include "platform/Application.h"
 
@@ -112,6 +113,8 @@ bool ScreenPage::ask(Kind kind, const QUrl &origin, const QString &message, QStr
         return declined;
     if (kind == Kind::BeforeUnload && answer == ScreenDialog::Answer::Cancel)
         m_leaving.invalidate(); // the user stays
+    if (kind == Kind::BeforeUnload && answer == ScreenDialog::Answer::Ok && leaving() && m_request)
+        m_hangs.watchUntilGone(m_request);
     return answer == ScreenDialog::Answer::Ok;
 }
 
@@ -138,7 +141,10 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     // take its place: it may not, and the request is made again.
     const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped
                            && type != NavigationTypeBackForward && type != NavigationTypeLinkClicked;
-    if (!ownReload || !leaving())
+    // Nor may it cancel the request by heading for another program, which
+    // it could only ask for.
+    const bool elsewhere = isMainFrame && type != NavigationTypeTyped && AddressPolicy::isExternal(url);
+    if (!(ownReload || elsewhere) || !leaving())
         return true;
     if (!m_again.isActive())
         m_again.start();
