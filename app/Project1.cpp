@@ -1,4 +1,5 @@
 #include "app/CreateForms.h"
+#include "app/PageAccessibility.h"
 #include "app/Startup.h"
 #include "platform/Application.h"
 
@@ -8,6 +9,8 @@ int main(int argc, char *argv[])
 {
     prepareProcess();
     QApplication qtApplication(argc, argv);
+    // The engine starts with the first form.
+    preparePageAccessibility();
     // The title comes from the program file itself, not from the name its
     // caller gave it in argv[0].
     TApplication application(QCoreApplication::applicationFilePath());

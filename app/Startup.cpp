@@ -7,13 +7,33 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 #include <cstdio>
+#include <cstdlib>
+#include <xcb/xcb.h>
 #include <unistd.h>
+
+namespace {
+// Without an X server Qt's xcb platform aborts with advice about reinstalling;
+// the user is told what is missing instead.
+void requireX11()
+{
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb"))
+        return;
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const bool reached = !xcb_connection_has_error(connection);
+    xcb_disconnect(connection);
+    if (reached)
+        return;
+    std::fputs("corvane: cannot open an X display: it needs X11, or XWayland on a Wayland session\n", stderr);
+    std::exit(EXIT_FAILURE);
+}
+} // namespace
 
 void prepareProcess()
 {
     // Placement and opacity need X11; on Wayland that is XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    requireX11();
     // The engine will not start as root with its sandbox on; everyone else keeps it.
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

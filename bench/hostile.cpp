@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
+#include "../tests/LocalServer.h"
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QInputDialog>
@@ -236,7 +237,7 @@ int main(int argc, char *argv[])
             return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
         return QHttpServerResponse(it->first, it->second);
     });
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = listenLocally(server);
     const auto url = [port](const QString &name) { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name); };
     TForm1::startPage = [url] { return url(QStringLiteral("plain")); };
     app.CreateForm(Form1);

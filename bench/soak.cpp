@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QHostAddress>
+#include "../tests/LocalServer.h"
 #include <QHttpServer>
 #include <QTimer>
 #include <cstdio>
@@ -44,7 +45,7 @@ int main(int argc, char *argv[])
         return QByteArray("<!DOCTYPE html><title>Page ") + n.toUtf8() + "</title><body><h1>Soak</h1>"
              + QByteArray(2000, 'x') + "</body>";
     });
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = listenLocally(server);
     TForm1::startPage = [port] { return QStringLiteral("http://127.0.0.1:%1/start").arg(port); };
     createForms(app);
     app.ShowMainForm();

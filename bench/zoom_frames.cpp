@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QHostAddress>
+#include "../tests/LocalServer.h"
 #include <QHttpServer>
 #include <QHttpServerResponder>
 #include <QTimer>
@@ -56,11 +57,11 @@ int main(int argc, char *argv[])
 
     QHttpServer server;
     server.route(QStringLiteral("/page"), [] { return Page; });
-    server.route(QStringLiteral("/picture"), [](QHttpServerResponder &&responder) {
+    server.route(QStringLiteral("/picture"), [](HeldResponder responder) {
         auto held = std::make_shared<QHttpServerResponder>(std::move(responder));
         QTimer::singleShot(3000, [held] { held->write(Picture, "image/svg+xml"); });
     });
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = listenLocally(server);
 
     TEngineBrowser *engine = nullptr;
     TForm1::startPage = [] { return QStringLiteral("about:blank"); };

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QHostAddress>
+#include "../tests/LocalServer.h"
 #include <QHttpServer>
 #include <QWebEnginePage>
 #include <algorithm>
@@ -51,7 +52,7 @@ int main(int argc, char *argv[])
     server.route(QStringLiteral("/page"), [] {
         return QByteArray("<!DOCTYPE html><title>Bench</title><body><h1>Bench</h1><p>A local page.</p></body>");
     });
-    const quint16 port = server.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = listenLocally(server);
     const QString url = QStringLiteral("http://127.0.0.1:%1/page").arg(port);
 
     QElapsedTimer clock;

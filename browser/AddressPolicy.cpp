@@ -132,13 +132,11 @@ TypedAddress typed(const QString &text)
 NewWindow newWindow(const QUrl &target, const QUrl &opener)
 {
     const QString scheme = target.scheme();
-    if (target.isEmpty())
-        return NewWindow::Load;
-    // The engine's mark for a window it refused to open (a javascript: one).
-    if (target == QUrl(QStringLiteral("about:blank#blocked")))
+    // An empty window would only blank the page. The engine also reports a
+    // window it refused (a javascript: one) as about:blank: with #blocked up
+    // to Qt 6.7, plain from 6.8 on.
+    if (target.isEmpty() || scheme == QLatin1String("about"))
         return NewWindow::Refuse;
-    if (scheme == QLatin1String("about") && target.path() == QLatin1String("blank"))
-        return NewWindow::Load;
     if (isExternal(target))
         return NewWindow::External;
     const bool localOpener = opener.scheme() == QLatin1String("file");

@@ -39,8 +39,8 @@ namespace {
 bool viewDrawsThroughGl()
 {
     const QLatin1String software("software");
-    return QQuickWindow::sceneGraphBackend() != software && qgetenv("QT_QUICK_BACKEND") != software
-        && qgetenv("QMLSCENE_DEVICE") != software;
+    return QQuickWindow::sceneGraphBackend() != software && qEnvironmentVariable("QT_QUICK_BACKEND") != software
+        && qEnvironmentVariable("QMLSCENE_DEVICE") != software;
 }
 
 // The one profile of the process: off the record, so nothing reaches the disk.

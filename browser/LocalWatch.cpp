@@ -1,13 +1,25 @@
 #include "browser/LocalWatch.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 
 namespace {
 QUrl withoutFragment(const QUrl &url)
 {
     return url.adjusted(QUrl::RemoveFragment);
 }
+
+// What the document names or has loaded, for what came from the engine's
+// memory cache and so never passed the interceptor.
+const char *const loadedScript = R"JS((function () {
+  var urls = [];
+  try { performance.getEntriesByType('resource').forEach(function (e) { urls.push(e.name); }); } catch (e) {}
+  document.querySelectorAll('link[href],script[src],img[src],source[src],iframe[src],frame[src],video[src],audio[src],embed[src],object[data]')
+    .forEach(function (e) { urls.push(e.href || e.src || e.data); });
+  return urls.filter(function (u) { return typeof u === 'string' && u.indexOf('file:') === 0; });
+})())JS";
 } // namespace
 
 LocalWatch::LocalWatch(QWebEnginePage *page, QObject *parent)
@@ -20,6 +32,7 @@ LocalWatch::LocalWatch(QWebEnginePage *page, QObject *parent)
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LocalWatch::changed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LocalWatch::folderChanged);
     connect(page, &QWebEnginePage::urlChanged, this, &LocalWatch::follow);
+    connect(page, &QWebEnginePage::loadFinished, this, &LocalWatch::askLoaded);
     page->setUrlRequestInterceptor(this);
 }
 
@@ -42,6 +55,25 @@ void LocalWatch::follow(const QUrl &url)
         m_watcher.removePaths(m_watcher.directories());
     if (shown.isValid())
         add(shown.toLocalFile());
+    // Requests of the new page may have come before the engine said it is shown.
+    for (const QString &path : m_early.value(shown))
+        add(path);
+    m_early.clear();
+}
+
+void LocalWatch::askLoaded(bool ok)
+{
+    if (!ok || m_shown.isEmpty())
+        return;
+    const QPointer<LocalWatch> watch(this);
+    const QUrl shown = m_shown;
+    m_page->runJavaScript(QString::fromUtf8(loadedScript), QWebEngineScript::ApplicationWorld,
+                          [watch, shown](const QVariant &urls) {
+                              if (!watch || watch->m_shown != shown)
+                                  return;
+                              for (const QString &url : urls.toStringList())
+                                  watch->add(QUrl(url).toLocalFile());
+                          });
 }
 
 void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
@@ -49,11 +81,14 @@ void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
     // Requests reach the interceptor on the main thread, the page's own as
     // it shows the page they belong to.
     const QUrl target = info.requestUrl();
-    if (m_shown.isEmpty() || !target.isLocalFile()
-        || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame
-        || withoutFragment(info.firstPartyUrl()) != m_shown)
+    const QUrl page = withoutFragment(info.firstPartyUrl());
+    if (!target.isLocalFile() || !page.isLocalFile()
+        || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
         return;
-    add(target.toLocalFile());
+    if (page == m_shown)
+        add(target.toLocalFile());
+    else if (m_early.size() < 4 && m_early.value(page).size() < MaxFiles)
+        m_early[page].insert(target.toLocalFile());
 }
 
 void LocalWatch::add(const QString &path)

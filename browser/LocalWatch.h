@@ -1,6 +1,7 @@
 #pragma once
 #include <QElapsedTimer>
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
@@ -38,6 +39,7 @@ Q_SIGNALS:
 
 private:
     void follow(const QUrl &url);
+    void askLoaded(bool ok);
     void add(const QString &path);
     void changed(const QString &path);
     void folderChanged(const QString &folder);
@@ -48,6 +50,7 @@ private:
     QFileSystemWatcher m_watcher;
     QUrl m_shown;          // the local page watched, without its fragment
     QSet<QString> m_files; // its file and what it loaded
+    QHash<QUrl, QSet<QString>> m_early; // local files asked for by a page not yet shown
     QTimer m_settle;
     QElapsedTimer m_firstSave; // of those the next reload shows
 };

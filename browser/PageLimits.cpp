@@ -8,6 +8,9 @@
 #include <QWebEngineRegisterProtocolHandlerRequest>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#include <QWebEnginePermission>
+#endif
 
 namespace {
 // A fetch or XMLHttpRequest hands the content itself to the script, and so
@@ -58,10 +61,16 @@ void restrictPage(QWebEnginePage *page)
     // its own, and notifications, pointer lock and screen capture would reach
     // the desktop. The page hears "denied" at once, as from a browser where
     // the user blocked the site, and has no prompt to raise again and again.
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt 6.8 asks through QWebEnginePermission; the feature signal is deprecated there.
+    QObject::connect(page, &QWebEnginePage::permissionRequested, page,
+                     [](QWebEnginePermission permission) { permission.deny(); });
+#else
     QObject::connect(page, &QWebEnginePage::featurePermissionRequested, page,
                      [page](const QUrl &origin, QWebEnginePage::Feature feature) {
                          page->setFeaturePermission(origin, feature, QWebEnginePage::PermissionDeniedByUser);
                      });
+#endif
     QObject::connect(page, &QWebEnginePage::registerProtocolHandlerRequested, page,
                      [](QWebEngineRegisterProtocolHandlerRequest request) { request.reject(); });
     QObject::connect(page, &QWebEnginePage::fileSystemAccessRequested, page,

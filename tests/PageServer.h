@@ -1,4 +1,5 @@
 #pragma once
+#include "LocalServer.h"
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -23,16 +24,16 @@ public:
                 return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
             QHttpServerResponse response(it->first, it->second);
             if (m_downloads.contains(name))
-                response.setHeader("Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
+                addHeader(response, "Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
             return response;
         });
         // Replies that wait for the test: pictures or scripts that arrive late.
-        m_server.route(QStringLiteral("/held/<arg>"), [this](const QString &name, QHttpServerResponder &&responder) {
+        m_server.route(QStringLiteral("/held/<arg>"), [this](const QString &name, HeldResponder responder) {
             m_waiting.push_back({name, std::make_unique<QHttpServerResponder>(std::move(responder))});
             if (!m_holding)
                 release();
         });
-        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+        m_port = listenLocally(m_server);
     }
     // From now on, requests under held/ wait until release().
     void hold() { m_holding = true; }

@@ -246,7 +246,7 @@ void TestDesktop::usersOwnSwitchesWin()
 {
     // Logging rules and driver variables the user sets bring the messages back.
     auto env = environment();
-    env.insert("QT_LOGGING_RULES", "qt.webenginecontext.info=true");
+    env.insert("QT_LOGGING_RULES", "qt.webenginecontext=true"); // the read-me's rule, for Qt 6.4 and 6.8 alike
     env.insert("QT_XCB_GL_INTEGRATION", "xcb_egl");
     env.insert("EGL_LOG_LEVEL", "debug");
     QProcess program;

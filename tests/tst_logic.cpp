@@ -411,9 +411,10 @@ void TestLogic::newWindows_data()
     const QString web = QStringLiteral("http://127.0.0.1:5/page");
     const QString local = QStringLiteral("file:///home/u/page.html");
     QTest::newRow("web page") << "https://example.com/" << web << NewWindow::Load;
-    QTest::newRow("no address") << "" << web << NewWindow::Load;
-    QTest::newRow("blank") << "about:blank" << web << NewWindow::Load;
+    QTest::newRow("no address") << "" << web << NewWindow::Refuse;
+    QTest::newRow("blank, or refused by a newer engine") << "about:blank" << web << NewWindow::Refuse;
     QTest::newRow("refused by the engine") << "about:blank#blocked" << web << NewWindow::Refuse;
+    QTest::newRow("other engine page") << "about:version" << web << NewWindow::Refuse;
     QTest::newRow("data") << "data:text/html,<form>" << web << NewWindow::Refuse;
     QTest::newRow("program resource") << "qrc:/readme/readme.htm" << web << NewWindow::Refuse;
     QTest::newRow("local file") << "file:///etc/passwd" << web << NewWindow::Refuse;

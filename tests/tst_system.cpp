@@ -1,5 +1,6 @@
 // The real program as a process: what it writes, what it listens on, and
 // whether the engine's sandbox guards its pages.
+#include "LocalServer.h"
 #include "XTools.h"
 
 #include <QDir>
@@ -73,8 +74,9 @@ QStringList tmpEntries(const QString &outside)
     for (const QFileInfo &entry : QDir(QStringLiteral("/tmp")).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
                                                                              | QDir::NoDotAndDotDot)) {
         const QString name = entry.fileName();
+        // Suites that CTest runs alongside make their own temporary folders (tst_wm-XXXXXX).
         if (entry.absoluteFilePath() != outside && !name.startsWith(QLatin1String(".X"))
-            && !name.startsWith(QLatin1String("xvfb-run.")))
+            && !name.startsWith(QLatin1String("xvfb-run.")) && !name.startsWith(QLatin1String("tst_")))
             entries << name;
     }
     return entries;
@@ -100,10 +102,10 @@ struct Site {
                 return QHttpServerResponse(QHttpServerResponder::StatusCode::NotFound);
             QHttpServerResponse response(it->first, it->second);
             if (it->first == "application/octet-stream")
-                response.setHeader("Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
+                addHeader(response, "Content-Disposition", "attachment; filename=\"" + name.toUtf8() + "\"");
             return response;
         });
-        port = server.listen(QHostAddress::LocalHost, 0);
+        port = listenLocally(server);
     }
     QString url(const QString &name) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name); }
     bool wasAsked(const QString &start) const
@@ -190,6 +192,8 @@ private Q_SLOTS:
     void sandboxGuardsPagesForOtherUsers();
     void sessionBusOnlyTheUsersOwn_data();
     void sessionBusOnlyTheUsersOwn();
+    void withoutAnXServerItSaysSoAndEnds_data();
+    void withoutAnXServerItSaysSoAndEnds();
 };
 
 void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
@@ -232,8 +236,7 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
                      "--reset-env", "--", "env"};
     for (auto it = env.cbegin(); it != env.cend(); ++it)
         args << it.key() + "=" + it.value();
-    // The checkout may lie where that user cannot go (under /root): the run
-    // is of a copy in the folder every user can enter, and starts there.
+    // That user may not reach the build (a checkout under /root): it runs a copy.
     const QString binary = root.filePath("corvane");
     QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY), binary));
     QFile::setPermissions(binary, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
@@ -484,6 +487,32 @@ void TestSystem::sessionBusOnlyTheUsersOwn()
         return QFileInfo("/tmp/" + name).ownerId() != geteuid() || (pid > 0 && !processesWith(mark).contains(pid));
     });
     QCOMPARE(sockets, QStringList());
+void TestSystem::withoutAnXServerItSaysSoAndEnds_data()
+{
+    QTest::addColumn<QString>("display"); // empty: none set
+    QTest::newRow("Wayland without XWayland") << QString();
+    QTest::newRow("X display gone") << QStringLiteral(":59999");
+}
+
+void TestSystem::withoutAnXServerItSaysSoAndEnds()
+{
+    QFETCH(QString, display);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    if (!display.isEmpty())
+        env.insert("DISPLAY", display);
+    env.insert("WAYLAND_DISPLAY", "wayland-nowhere");
+    env.remove("QT_QPA_PLATFORM"); // as on a desktop session, which sets none
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
+    const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains("X11") && lines[0].contains("XWayland"), qPrintable(lines[0]));
+    QVERIFY(program.readAllStandardOutput().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSystem)
