@@ -487,6 +487,8 @@ void TestSystem::sessionBusOnlyTheUsersOwn()
         return QFileInfo("/tmp/" + name).ownerId() != geteuid() || (pid > 0 && !processesWith(mark).contains(pid));
     });
     QCOMPARE(sockets, QStringList());
+}
+
 void TestSystem::withoutAnXServerItSaysSoAndEnds_data()
 {
     QTest::addColumn<QString>("display"); // empty: none set
