@@ -8,6 +8,7 @@ int main(int argc, char *argv[])
 {
     prepareProcess();
     QApplication qtApplication(argc, argv);
+    processStarted();
     TApplication application(QString::fromLocal8Bit(argv[0]));
     Application->Initialize();
     createForms(*Application);
