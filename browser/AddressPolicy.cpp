@@ -122,7 +122,7 @@ NewWindow newWindow(const QUrl &target, const QUrl &opener)
         return NewWindow::External;
     const bool localOpener = opener.scheme() == QLatin1String("file");
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return localOpener ? NewWindow::Refuse : NewWindow::Load;
+        return NewWindow::Load;
     if (scheme == QLatin1String("file"))
         return localOpener ? NewWindow::Load : NewWindow::Refuse;
     if (scheme == QLatin1String("blob") && sameOrigin(QUrl(target.path()), opener))
@@ -132,13 +132,14 @@ NewWindow newWindow(const QUrl &target, const QUrl &opener)
     return NewWindow::Refuse;
 }
 
-bool mayRequest(const QUrl &initiator, const QUrl &target)
+bool mayRequest(const QUrl &initiator, const QUrl &target, Request kind)
 {
-    if (initiator.scheme() != QLatin1String("file"))
+    if (target.scheme() != QLatin1String("file"))
         return true;
-    static const QSet<QString> local{QStringLiteral("file"), QStringLiteral("data"), QStringLiteral("blob"),
-                                     QStringLiteral("about")};
-    return local.contains(target.scheme());
+    // No initiator: the user's own address, history or reload.
+    if (initiator.isEmpty())
+        return true;
+    return initiator.scheme() == QLatin1String("file") && kind == Request::Load;
 }
 
 } // namespace AddressPolicy

@@ -30,7 +30,13 @@ NewWindow newWindow(const QUrl &target, const QUrl &opener);
 
 // Schemes the engine does not load itself but hands to the desktop.
 bool isExternal(const QUrl &url);
-// A local file's page reaches only local content, never the network.
-bool mayRequest(const QUrl &initiator, const QUrl &target);
+enum class Request {
+    Load, // a document, frame, stylesheet, script, picture, font, media
+    Read, // a script's fetch or XMLHttpRequest: it gets the content itself
+};
+// As in a browser where each local file is its own origin: nothing but the
+// user reaches a local file from elsewhere, and a local page's scripts read
+// no other local file.
+bool mayRequest(const QUrl &initiator, const QUrl &target, Request kind);
 
 } // namespace AddressPolicy

@@ -1,6 +1,7 @@
 #include "browser/EngineBrowser.h"
 #include "browser/AddressPolicy.h"
 #include "browser/ExternalLinks.h"
+#include "browser/LocalWatch.h"
 #include "browser/PageLimits.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
@@ -142,6 +143,8 @@ void TEngineBrowser::createEngine()
     });
 
     m_earlyZoom.attach(m_page);
+    // Last, so a reloaded page's place comes back after its styling.
+    m_watch = new LocalWatch(m_page, this);
     if (m_pendingNavigation)
         Navigate(*std::exchange(m_pendingNavigation, std::nullopt));
 }
@@ -158,11 +161,18 @@ ScreenPage *TEngineBrowser::page() const
     return m_page;
 }
 
+LocalWatch *TEngineBrowser::localWatch() const
+{
+    const_cast<TEngineBrowser *>(this)->createEngine();
+    return m_watch;
+}
+
 TEngineBrowser::~TEngineBrowser()
 {
     // The page goes before the view that holds it.
     if (!m_page)
         return;
+    m_page->setUrlRequestInterceptor(nullptr);
     m_view->setPage(nullptr);
     delete m_page;
 }

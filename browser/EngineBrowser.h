@@ -7,6 +7,7 @@
 #include <optional>
 
 class ExternalLinks;
+class LocalWatch;
 class QWebEnginePage;
 class QWebEngineView;
 
@@ -31,6 +32,7 @@ public:
     // The engine starts on the first of these, if it has not yet.
     QWebEngineView *view() const;
     ScreenPage *page() const;
+    LocalWatch *localWatch() const;
 
 Q_SIGNALS:
     void errorPageShown();
@@ -55,5 +57,6 @@ private:
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
     ExternalLinks *m_links = nullptr;
+    LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;
 };

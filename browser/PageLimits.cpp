@@ -1,5 +1,6 @@
 #include "browser/PageLimits.h"
 #include "browser/AddressPolicy.h"
+#include "browser/LocalReads.h"
 
 #include <QWebEngineFileSystemAccessRequest>
 #include <QWebEnginePage>
@@ -9,12 +10,28 @@
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace {
-class LocalPagesStayLocal : public QWebEngineUrlRequestInterceptor {
+// A fetch or XMLHttpRequest hands the content itself to the script, and so
+// does a worker's script, which runs with the page's origin (a browser starts
+// none from a local file). Everything else the engine loads to show or run.
+AddressPolicy::Request kindOf(const QWebEngineUrlRequestInfo &info)
+{
+    switch (info.resourceType()) {
+    case QWebEngineUrlRequestInfo::ResourceTypeXhr:
+    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
+    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
+        return AddressPolicy::Request::Read;
+    default:
+        return AddressPolicy::Request::Load;
+    }
+}
+
+class LocalFilesStayPrivate : public QWebEngineUrlRequestInterceptor {
 public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        if (!AddressPolicy::mayRequest(info.initiator(), info.requestUrl()))
+        if (!AddressPolicy::mayRequest(info.initiator(), info.requestUrl(), kindOf(info)))
             info.block(true);
     }
 };
@@ -25,16 +42,18 @@ namespace PageLimits {
 void restrictProfile(QWebEngineProfile *profile)
 {
     QWebEngineSettings *settings = profile->settings();
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    // The engine's own checks let a local page load nothing from another file
+    // or the web unless these are on; with them on, its script could also read
+    // every other local file, which the interceptor and LocalReads refuse.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
-    // The settings keep a local page's scripts from its neighbours and its
-    // resources from the network; its links, forms and sockets are stopped here.
-    profile->setUrlRequestInterceptor(new LocalPagesStayLocal(profile));
+    profile->setUrlRequestInterceptor(new LocalFilesStayPrivate(profile));
 }
 
 void restrictPage(QWebEnginePage *page)
 {
+    LocalReads::install(page);
     // The handset is a picture: it has no camera, microphone or position of
     // its own, and notifications, pointer lock and screen capture would reach
     // the desktop. The page hears "denied" at once, as from a browser where

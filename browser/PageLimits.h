@@ -5,9 +5,11 @@ class QWebEngineProfile;
 
 // What no page of the screen may reach past the handset.
 namespace PageLimits {
-// A local file's page reads no other file and reaches no network; only a
+// A local page loads other files and the web as in a browser, but its
+// scripts read no other local file; a web page reaches no local file. Only a
 // click hands an address to the desktop (and then only after asking).
 void restrictProfile(QWebEngineProfile *profile);
-// Every request for a device or a desktop feature is denied at once.
+// Every request for a device or a desktop feature is denied at once, and a
+// local page's canvas hands back no pixels.
 void restrictPage(QWebEnginePage *page);
 } // namespace PageLimits

@@ -59,7 +59,7 @@ private Q_SLOTS:
     void typedExternalAddressAsks();
     void newWindowsLoadWhatThePageCould_data();
     void newWindowsLoadWhatThePageCould();
-    void localFileReadsNoOtherFileAndReachesNoWeb();
+    void localFileReadsNoOtherFileButLinksToTheWeb();
     void permissionRequestsAreAnswered();
     void permissionRequestsInALoop();
 
@@ -271,38 +271,30 @@ void TestContainment::newWindowsLoadWhatThePageCould()
     QVERIFY(Program::pageShown("Typed", 10000));
 }
 
-void TestContainment::localFileReadsNoOtherFileAndReachesNoWeb()
+void TestContainment::localFileReadsNoOtherFileButLinksToTheWeb()
 {
     QFile secret(m_dir.filePath(QStringLiteral("secret.txt")));
     QVERIFY(secret.open(QIODevice::WriteOnly));
     secret.write("TOPSECRET\n");
     secret.close();
-    const QString leak = m_pages.url("leak");
-    const QByteArray ws = "ws://127.0.0.1:" + QByteArray::number(m_pages.port()) + "/leak";
+    m_pages.add("linked", PageServer::page("Linked"));
     QFile page(m_dir.filePath(QStringLiteral("page.html")));
     QVERIFY(page.open(QIODevice::WriteOnly));
     page.write("<html><head><title>Local</title></head><body><div style='height:2000px'>x</div><script>"
                "const tell = t => { document.title = t; };"
                "Promise.all(['secret.txt', 'file:///etc/passwd'].map(f => fetch(f).then(r => r.text()).then("
                " t => 'read', () => 'refused'))).then(r => tell('Local ' + r.join(' ')));"
-               "try { new WebSocket('" + ws + "'); } catch (e) {}"
-               "document.onclick = () => { location = '" + leak.toUtf8() + "?sent'; };"
+               "document.onclick = () => { location = '" + m_pages.url("linked").toUtf8() + "'; };"
                "</script></body></html>");
     page.close();
     start("b");
     QVERIFY(Program::pageShown("B"));
     Program::type(QUrl::fromLocalFile(page.fileName()).toString());
     QTRY_COMPARE_WITH_TIMEOUT(pageTitle(), QStringLiteral("Local refused refused"), 10000);
-    // A click would carry what the page knows to the web: it goes nowhere.
+    // Its links reach the web as any page's do.
     clickPage();
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->Edit1->text().startsWith(leak), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(!screen()->page()->isLoading(), 10000);
-    QTest::qWait(300);
-    QCOMPARE(m_pages.hits("leak"), 0);
-    // A typed address is the user's own and loads.
-    Program::type(m_pages.url("next"));
-    QVERIFY(Program::pageShown("Next", 10000));
-    QCOMPARE(m_pages.hits("leak"), 0);
+    QVERIFY(Program::pageShown("Linked", 10000));
+    QCOMPARE(m_pages.hits("linked"), 1);
 }
 
 void TestContainment::permissionRequestsAreAnswered()

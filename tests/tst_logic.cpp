@@ -428,7 +428,7 @@ void TestLogic::newWindows_data()
     QTest::newRow("other site's blob") << "blob:http://127.0.0.1:6/0f1e" << web << NewWindow::Refuse;
     QTest::newRow("mail link") << "mailto:a@example.com" << web << NewWindow::External;
     QTest::newRow("local to local") << "file:///home/u/other.html" << local << NewWindow::Load;
-    QTest::newRow("local to web") << "https://example.com/" << local << NewWindow::Refuse;
+    QTest::newRow("local to web") << "https://example.com/" << local << NewWindow::Load;
     QTest::newRow("from a typed data page") << "data:text/html,x" << "data:text/html,y" << NewWindow::Refuse;
 }
 
@@ -442,24 +442,30 @@ void TestLogic::newWindows()
 
 void TestLogic::localPageRequests_data()
 {
+    using AddressPolicy::Request;
     QTest::addColumn<QString>("initiator");
     QTest::addColumn<QString>("target");
+    QTest::addColumn<Request>("kind");
     QTest::addColumn<bool>("allowed");
-    QTest::newRow("local to web") << "file:///" << "http://127.0.0.1:5/leak" << false;
-    QTest::newRow("local to socket") << "file:///home/u/p.html" << "ws://127.0.0.1:5/" << false;
-    QTest::newRow("local to external") << "file:///" << "mailto:a@example.com" << false;
-    QTest::newRow("local to local") << "file:///" << "file:///home/u/picture.png" << true;
-    QTest::newRow("local to data frame") << "file:///" << "data:text/html,x" << true;
-    QTest::newRow("web to web") << "http://127.0.0.1:5/" << "http://example.com/" << true;
-    QTest::newRow("typed: no initiator") << "" << "http://example.com/" << true;
+    const QString local = QStringLiteral("file:///");
+    QTest::newRow("local loads local") << local << "file:///home/u/picture.png" << Request::Load << true;
+    QTest::newRow("local reads local") << local << "file:///home/u/notes.txt" << Request::Read << false;
+    QTest::newRow("local loads web") << local << "http://127.0.0.1:5/picture.png" << Request::Load << true;
+    QTest::newRow("local reads web: the engine's rules") << local << "http://127.0.0.1:5/" << Request::Read << true;
+    QTest::newRow("local to data frame") << local << "data:text/html,x" << Request::Load << true;
+    QTest::newRow("web loads local") << "http://127.0.0.1:5/" << "file:///etc/passwd" << Request::Load << false;
+    QTest::newRow("data page loads local") << "data:text/html,x" << "file:///etc/passwd" << Request::Load << false;
+    QTest::newRow("typed local: no initiator") << "" << "file:///home/u/page.html" << Request::Load << true;
+    QTest::newRow("web to web") << "http://127.0.0.1:5/" << "http://example.com/" << Request::Read << true;
 }
 
 void TestLogic::localPageRequests()
 {
     QFETCH(QString, initiator);
     QFETCH(QString, target);
+    QFETCH(AddressPolicy::Request, kind);
     QFETCH(bool, allowed);
-    QCOMPARE(AddressPolicy::mayRequest(QUrl(initiator), QUrl(target)), allowed);
+    QCOMPARE(AddressPolicy::mayRequest(QUrl(initiator), QUrl(target), kind), allowed);
 }
 
 void TestLogic::noticesQuoteTextAsText()

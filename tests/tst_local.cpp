@@ -1,0 +1,343 @@
+// Local pages against a real engine: what they load and what their scripts
+// may read, and how the screen follows edits of their files.
+#include "PageServer.h"
+#include "Program.h"
+#include "TestMain.h"
+#include "browser/EngineBrowser.h"
+#include "browser/LocalWatch.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <cstdio>
+
+namespace {
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size();
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+// Sixty sections, each 300 px, below what comes first, and the one now at the
+// top of the viewport.
+QByteArray sections(const QByteArray &title, const QByteArray &first = {})
+{
+    QByteArray body = first;
+    for (int i = 1; i <= 60; ++i)
+        body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'>Section "
+              + QByteArray::number(i) + "</section>";
+    return "<!DOCTYPE html><html><head><title>" + title + "</title><link rel=stylesheet href=watch.css></head>"
+           "<body style='margin:0'><img id=picture src=watch.png>" + body
+         + "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
+           "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script></body></html>";
+}
+} // namespace
+
+class TestLocal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void localPageLoadsAsInABrowser_data();
+    void localPageLoadsAsInABrowser();
+    void readsStayRefused_data();
+    void readsStayRefused();
+    void savesReloadInPlace_data();
+    void savesReloadInPlace();
+    void pageLeftIsNoLongerWatched();
+
+private:
+    QString site(const QString &name) const { return m_dir.filePath(QStringLiteral("site/") + name); }
+    QString siteUrl(const QString &name) const { return QUrl::fromLocalFile(site(name)).toString(); }
+    bool load(const QString &url);
+    QVariant value(const QString &script) { return pageValue(m_browser->page(), script); }
+
+    PageServer m_pages;
+    QTemporaryDir m_dir;
+    TEngineBrowser *m_browser = nullptr;
+};
+
+void TestLocal::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("site/sub")));
+    const QByteArray web = "http://127.0.0.1:" + QByteArray::number(m_pages.port()) + "/";
+    m_pages.add("picture.svg", PageServer::picture(), "image/svg+xml");
+    m_pages.add("web.js", "window.webRan = true;", "text/javascript");
+    m_pages.add("b", PageServer::page("B"));
+    m_pages.add("form", PageServer::page("Form sent"));
+    m_pages.add("plain", PageServer::page("Plain", "<p>no one may read this</p>"));
+    const QString font = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    QVERIFY2(QFile::copy(font, site("own.ttf")), "fonts-dejavu is a dependency");
+    QVERIFY(writeFile(site("style.css"), "body { color: rgb(1, 2, 3); }"
+                                         "@font-face { font-family: Own; src: url(own.ttf); }"));
+    QVERIFY(writeFile(site("shared.css"), "body { background-color: rgb(4, 5, 6); }"));
+    QVERIFY(writeFile(site("app.js"), "window.appRan = true;"));
+    QVERIFY(writeFile(site("logo.png"), png(37, 21)));
+    QVERIFY(writeFile(site("secret.txt"), "TOPSECRET"));
+    QVERIFY(writeFile(site("secret.html"), "<p>TOPSECRET</p>"));
+    QVERIFY(writeFile(site("worker.js"), "postMessage('TOPSECRET');"));
+    QVERIFY(writeFile(site("frame.html"), "<!DOCTYPE html><link rel=stylesheet href=style.css><body>frame<script>"
+                                          "parent.postMessage(getComputedStyle(document.body).color, '*')</script>"));
+    QVERIFY(writeFile(site("index.html"),
+                      "<!DOCTYPE html><html><head><title>Index</title><link rel=stylesheet href=style.css>"
+                      "<script src=app.js></script><script src='" + web + "web.js'></script></head><body>"
+                      "<script>addEventListener('message', e => window.frameSaw = e.data)</script>"
+                      "<iframe src=frame.html></iframe><img id=logo src=logo.png><img id=webpicture src='" + web + "picture.svg'>"
+                      "<p style='font-family:Own'>own font</p>"
+                      "<a id=local href='sub/page.html'>local</a> <a id=web href='" + web + "b'>web</a>"
+                      "<form id=form action='" + web + "form'><input name=q value=x></form></body></html>"));
+    QVERIFY(writeFile(site("sub/page.html"), "<!DOCTYPE html><html><head><title>Sub</title>"
+                                             "<link rel=stylesheet href=../shared.css></head><body>sub</body></html>"));
+}
+
+void TestLocal::init()
+{
+    m_browser = new TEngineBrowser;
+    m_browser->resize(484, 200);
+    m_browser->show();
+}
+
+void TestLocal::cleanup()
+{
+    delete m_browser;
+    m_browser = nullptr;
+}
+
+bool TestLocal::load(const QString &url)
+{
+    QSignalSpy done(m_browser->page(), &QWebEnginePage::loadFinished);
+    m_browser->Navigate(url);
+    return done.wait(20000) && done.first().first().toBool();
+}
+
+void TestLocal::localPageLoadsAsInABrowser_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("action"); // run once the page has loaded
+    QTest::addColumn<QString>("check");  // true once it worked
+    QTest::addColumn<QString>("served"); // what the test's server must have seen, if anything
+    QTest::newRow("own stylesheet") << "index.html" << ""
+                                    << "getComputedStyle(document.body).color == 'rgb(1, 2, 3)'" << "";
+    QTest::newRow("own picture") << "index.html" << "" << "document.getElementById('logo').naturalWidth == 37" << "";
+    QTest::newRow("own script") << "index.html" << "" << "window.appRan === true" << "";
+    QTest::newRow("own frame") << "index.html" << "" << "window.frameSaw == 'rgb(1, 2, 3)'" << "";
+    QTest::newRow("own font") << "index.html" << "document.fonts.load('16px Own').then(f => window.fontFaces = f.length)"
+                              << "window.fontFaces === 1" << "";
+    QTest::newRow("../ stylesheet") << "sub/page.html" << ""
+                                    << "getComputedStyle(document.body).backgroundColor == 'rgb(4, 5, 6)'" << "";
+    QTest::newRow("web picture") << "index.html" << ""
+                                 << "document.getElementById('webpicture').naturalWidth == 80" << "picture.svg";
+    QTest::newRow("web script") << "index.html" << "" << "window.webRan === true" << "web.js";
+    QTest::newRow("link to a local page") << "index.html" << "document.getElementById('local').click()"
+                                          << "document.title == 'Sub' && getComputedStyle(document.body)"
+                                             ".backgroundColor == 'rgb(4, 5, 6)'" << "";
+    QTest::newRow("link to the web") << "index.html" << "document.getElementById('web').click()"
+                                     << "document.title == 'B'" << "b";
+    QTest::newRow("form to the web") << "index.html" << "document.getElementById('form').submit()"
+                                     << "document.title == 'Form sent'" << "form";
+}
+
+void TestLocal::localPageLoadsAsInABrowser()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, action);
+    QFETCH(QString, check);
+    QFETCH(QString, served);
+    const int before = served.isEmpty() ? 0 : m_pages.hits(served);
+    QVERIFY(load(siteUrl(page)));
+    if (!action.isEmpty())
+        value(action);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("!!(%1)").arg(check)).toBool(), 15000);
+    if (!served.isEmpty())
+        QCOMPARE(m_pages.hits(served), before + 1);
+}
+
+void TestLocal::readsStayRefused_data()
+{
+    // Each script leaves what it got in window.got: "refused", or what it read.
+    QTest::addColumn<QString>("page"); // a local file's name, or a page of the server
+    QTest::addColumn<QByteArray>("body");
+    const QByteArray settle = ".then(t => window.got = t.includes('TOPSECRET') ? 'read' : 'other',"
+                              " () => window.got = 'refused')";
+    QTest::newRow("local fetch of a local file")
+        << "reader.html" << "<script>fetch('secret.txt').then(r => r.text())" + settle + "</script>";
+    QTest::newRow("local fetch of /etc/passwd")
+        << "reader.html" << QByteArray("<script>fetch('file:///etc/passwd').then(r => r.text()).then(t => window.got = 'read',"
+                            " () => window.got = 'refused')</script>");
+    QTest::newRow("local XMLHttpRequest of a local file")
+        << "reader.html" << QByteArray("<script>const x = new XMLHttpRequest(); x.open('GET', 'secret.txt');"
+                            "x.onload = () => window.got = x.responseText.includes('TOPSECRET') ? 'read' : 'other';"
+                            "x.onerror = () => window.got = 'refused'; try { x.send(); } catch (e) { window.got = 'refused'; }"
+                            "</script>");
+    QTest::newRow("local frame's text")
+        << "reader.html" << QByteArray("<iframe id=f src=secret.html onload=\"try { const d = this.contentDocument;"
+                            " window.got = d && d.body && d.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
+                            " } catch (e) { window.got = 'refused'; }\"></iframe>");
+    QTest::newRow("local frame through window")
+        << "reader.html" << QByteArray("<iframe id=f src=secret.html onload=\"try {"
+                            " window.got = window[0].document.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
+                            " } catch (e) { window.got = 'refused'; }\"></iframe>");
+    QTest::newRow("local file in an object")
+        << "reader.html" << QByteArray("<object data=secret.html onload=\"try {"
+                            " window.got = window[0].document.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
+                            " } catch (e) { window.got = 'refused'; }\"></object>");
+    QTest::newRow("local worker")
+        << "reader.html" << QByteArray("<script>try { const w = new Worker('worker.js');"
+                            " w.onmessage = () => window.got = 'read'; w.onerror = () => window.got = 'refused';"
+                            " } catch (e) { window.got = 'refused'; }</script>");
+    QTest::newRow("local picture on a canvas")
+        << "reader.html" << QByteArray("<img id=i src=logo.png onload=\"const c = document.createElement('canvas');"
+                            " c.getContext('2d').drawImage(this, 0, 0);"
+                            " try { c.getContext('2d').getImageData(0, 0, 1, 1); window.got = 'read'; }"
+                            " catch (e) { window.got = 'refused'; }\">");
+    QTest::newRow("local fetch of a web page that allows none")
+        << "reader.html" << "<script>fetch('" + m_pages.url("plain").toUtf8()
+                                + "').then(r => r.text())" + settle + "</script>";
+    const QByteArray file = QUrl::fromLocalFile(site("logo.png")).toEncoded();
+    QTest::newRow("web page's file: picture")
+        << "web-reader" << "<img src='" + file + "' onload=\"window.got = 'read'\" onerror=\"window.got = 'refused'\">";
+    QTest::newRow("web page's file: frame")
+        << "web-reader" << "<iframe src='" + QUrl::fromLocalFile(site("secret.html")).toEncoded()
+                               + "'></iframe><script>addEventListener('load', () => { try { window.got ="
+                                 " frames[0].location.href == 'about:blank' ? 'refused' : 'read'; }"
+                                 " catch (e) { window.got = 'read'; } })</script>";
+    QTest::newRow("web page's file: fetch")
+        << "web-reader" << "<script>fetch('" + QUrl::fromLocalFile(site("secret.txt")).toEncoded()
+                               + "').then(r => r.text())" + settle + "</script>";
+}
+
+void TestLocal::readsStayRefused()
+{
+    QFETCH(QString, page);
+    QFETCH(QByteArray, body);
+    // Secret text for the web page's fetch to find, should it get through.
+    const QByteArray html = "<!DOCTYPE html><html><head><title>Reader</title></head><body>" + body + "</body></html>";
+    QString url;
+    if (page.endsWith(QLatin1String(".html"))) {
+        QVERIFY(writeFile(site(page), html));
+        url = siteUrl(page);
+    } else {
+        m_pages.add(page, html);
+        url = m_pages.url(page);
+    }
+    QVERIFY(load(url));
+    QTRY_VERIFY_WITH_TIMEOUT(!value(QStringLiteral("window.got")).isNull(), 15000);
+    // The engine cannot both load a framed local file and keep its document
+    // from the page: the load wins.
+    QEXPECT_FAIL("local frame's text", "a local page's frames share its origin", Continue);
+    QEXPECT_FAIL("local frame through window", "a local page's frames share its origin", Continue);
+    QEXPECT_FAIL("local file in an object", "a local page's objects share its origin", Continue);
+    QCOMPARE(value(QStringLiteral("window.got")).toString(), QStringLiteral("refused"));
+}
+
+void TestLocal::savesReloadInPlace_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<bool>("renamed"); // written to a new file, renamed over the old
+    QTest::addColumn<QString>("check");
+    // The page gains a banner above the sections: the reader stays at the same section.
+    const QByteArray page = sections("Saved", "<div style='height:700px'>banner</div>");
+    const QString pageSaved = QStringLiteral("document.title == 'Saved'");
+    const QByteArray css = "section { color: rgb(7, 8, 9); }";
+    const QString cssSaved = QStringLiteral("getComputedStyle(document.getElementById('section-20')).color"
+                                            " == 'rgb(7, 8, 9)'");
+    const QByteArray picture = png(53, 5);
+    const QString pictureSaved = QStringLiteral("document.getElementById('picture').naturalWidth == 53");
+    for (bool renamed : {false, true}) {
+        const char *how = renamed ? ", renamed" : ", in place";
+        QTest::newRow(QByteArray("page" + QByteArray(how)).constData()) << "watch.html" << page << renamed << pageSaved;
+        QTest::newRow(QByteArray("stylesheet" + QByteArray(how)).constData())
+            << "watch.css" << css << renamed << cssSaved;
+        QTest::newRow(QByteArray("picture" + QByteArray(how)).constData())
+            << "watch.png" << picture << renamed << pictureSaved;
+    }
+}
+
+void TestLocal::savesReloadInPlace()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, saved);
+    QFETCH(bool, renamed);
+    QFETCH(QString, check);
+    QVERIFY(writeFile(site("watch.html"), sections("Sections")));
+    QVERIFY(writeFile(site("watch.css"), "section { color: rgb(1, 1, 1); }"));
+    QVERIFY(writeFile(site("watch.png"), png(11, 5)));
+    // In the program, with its styling of each page.
+    delete std::exchange(m_browser, nullptr);
+    const std::unique_ptr<Program> program = Program::withEngine(siteUrl("watch.html"));
+    m_browser = static_cast<TEngineBrowser *>(Form1->WebBrowser1);
+    const auto notOurs = qScopeGuard([this] { m_browser = nullptr; }); // the program's own
+    QVERIFY(Program::pageShown("Sections"));
+    LocalWatch *watch = m_browser->localWatch();
+    QTRY_COMPARE_WITH_TIMEOUT(watch->files().size(), 3, 10000);
+    value(QStringLiteral("document.getElementById('section-20').scrollIntoView()"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
+
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    QSignalSpy loads(m_browser->page(), &QWebEnginePage::loadFinished);
+    // Two saves in a row, as an editor's save and its backup may be: one reload.
+    for (int i = 0; i < 2; ++i) {
+        if (!renamed) {
+            QVERIFY(writeFile(site(file), saved));
+            continue;
+        }
+        const QString fresh = site(file + QStringLiteral(".new"));
+        QVERIFY(writeFile(fresh, saved));
+        QCOMPARE(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(site(file)).constData()), 0);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 15000);
+    QVERIFY(value(QStringLiteral("!!(%1)").arg(check)).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
+    QCOMPARE(reloads.size(), 1);
+    QVERIFY(!watch->settling());
+    // Still followed after a rename: the next save reloads again.
+    QVERIFY(writeFile(site(file), saved + (file.endsWith(QLatin1String(".png")) ? QByteArray() : " ")));
+    QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 15000);
+    QVERIFY(program->errors.isEmpty());
+}
+
+void TestLocal::pageLeftIsNoLongerWatched()
+{
+    QVERIFY(writeFile(site("watch.html"), sections("Sections")));
+    QVERIFY(writeFile(site("watch.css"), "section { color: rgb(1, 1, 1); }"));
+    QVERIFY(writeFile(site("watch.png"), png(11, 5)));
+    QVERIFY(load(siteUrl("watch.html")));
+    LocalWatch *watch = m_browser->localWatch();
+    QTRY_COMPARE_WITH_TIMEOUT(watch->files().size(), 3, 10000);
+    // A jump within the page is still the page.
+    value(QStringLiteral("location.hash = 'section-3'"));
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->page()->url().hasFragment(), 10000);
+    QCOMPARE(watch->files().size(), 3);
+    QVERIFY(load(m_pages.url("b")));
+    QVERIFY(watch->files().isEmpty());
+    // Nor is a web page, when it loads a local file (the engine refuses it anyway).
+    m_pages.add("local-picture", PageServer::page("Local picture", "<img src='" + QUrl::fromLocalFile(site("watch.png")).toEncoded() + "'>"));
+    QVERIFY(load(m_pages.url("local-picture")));
+    QVERIFY(watch->files().isEmpty());
+}
+
+CORVANE_TEST_MAIN(TestLocal)
+#include "tst_local.moc"
