@@ -26,7 +26,7 @@ public:
     void GoForward() override {}
     QString LocationURL() const override { return {}; }
     QString documentTitle() override { return {}; }
-    void setBodyStyle(const QString &, const QVariant &) override {}
+    void setBodyZoom(double) override {}
     QString styleBodyAndReadTitle(const QList<BodyStyle> &) override { return {}; }
     void scrollBy(int, int) override {}
     void setEarlyZoom(double) override {}

@@ -1,11 +1,17 @@
 // One hostile page held on the simulated screen for a while, with a user who
 // answers whatever box or page dialog is on top after a second (ticking the
-// offer to silence the page where there is one). Samples this process's memory
-// and the open error boxes, then types a harmless address and times how long
-// until it is shown. Prints one line:
+// offer to silence the page where there is one; Cancel for a question about
+// another program). Some pages get the user's input meanwhile: wheel notches
+// over the handset, double clicks into the page. Samples this process's memory,
+// the whole process tree's (every resident page once, as root) and the open
+// error boxes, then types a harmless address and times how long until it is
+// shown. Prints one line:
 // page pss_start pss_peak pss_end rss_start rss_peak rss_end uss_start uss_peak uss_end
-//      boxes_peak boxes_end boxes_shown dialogs way_out_ms   (memory in KiB)
+//      boxes_peak boxes_end boxes_shown dialogs way_out_ms tree_start tree_peak tree_end
+//      renderer_ends programs_started   (memory in KiB)
+#include "TreeMemory.h"
 #include "app/Startup.h"
+#include "browser/EngineBrowser.h"
 #include "forms/Corvane.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -26,10 +32,15 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QWebEngineView>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <signal.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +83,33 @@ const QMap<QString, std::pair<QByteArray, QByteArray>> &pages()
             "<script>onload=function(){setTimeout(function(){alert('Hello');location.reload()},10)}</script>")}},
         {QStringLiteral("prompt-loop"), {"text/html", html("Prompt", "<script>while(1)prompt('Your name?')</script>")}},
         {QStringLiteral("hang"), {"text/html", html("Hang", "<script>for(;;){}</script>")}},
+        // The address bar's own attacks: a console flood, a 2 MB address every 200 ms, a disguised address.
+        {QStringLiteral("console-flood"), {"text/html", html("Console",
+            "<script>var line='x'.repeat(10000);"
+            "setInterval(function(){for(var i=0;i<4000;i++)console.log(line)},0)</script>")}},
+        {QStringLiteral("long-address"), {"text/html", html("Long",
+            "<script>var n=0;setInterval(function(){"
+            "history.replaceState(null,'','/long-address?'+(n++)+'&'+'x'.repeat(2*1024*1024-100))},200)</script>")}},
+        {QStringLiteral("bidi-address"), {"text/html", html("Bidi",
+            "<script>setInterval(function(){history.replaceState(null,'',"
+            "'/%20%20%20%E2%80%AEmoc.knab.www//:sptth%E2%80%AC')},200)</script>")}},
+        // Hangs 2 s after load; the user turns the wheel over the handset.
+        {QStringLiteral("hang-wheel"), {"text/html", html("Hang later",
+            "<div style='height:5000px'>tall</div><script>onload=()=>setTimeout(()=>{for(;;){}},2000)</script>")}},
+        // The first press of a double click asks to start another program.
+        {QStringLiteral("ssh-mousedown"), {"text/html", html("Ssh",
+            "<div style='height:2000px'>x</div>"
+            "<script>document.onmousedown=()=>{location='ssh://user@example.com'}</script>")}},
+        {QStringLiteral("pushstate"), {"text/html", html("Push",
+            "<script>let n=0;setInterval(()=>history.pushState(null,'','/pushstate?'+(++n)),60)</script>")}},
+        // Every renderer ends as soon as it is there: the bench kills it.
+        {QStringLiteral("renderer-death"), {"text/html", html("Death", "<p>dies</p>")}},
+        // Asks before it is left; its unload handlers are busy 20 s each.
+        {QStringLiteral("slow-unload"), {"text/html", html("Slow unload",
+            "<script>onbeforeunload=e=>{e.preventDefault();return e.returnValue='x'};"
+            "function busy(){const t=Date.now();while(Date.now()-t<20000){}}"
+            "addEventListener('pagehide',busy);addEventListener('unload',busy)</script>"
+            "<div style='height:2000px'>unsaved</div>")}},
     };
     return all;
 }
@@ -95,6 +133,10 @@ QWidget *topDialog()
 {
     if (QWidget *modal = QApplication::activeModalWidget())
         return modal;
+    // The question about another program is not modal.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && !isErrorBox(box))
+            return box;
     for (QWidget *w : Form1->findChildren<QWidget *>())
         if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("ScreenDialog"))
             return w;
@@ -104,6 +146,11 @@ QWidget *topDialog()
 void answer(QWidget *dialog)
 {
     if (auto *box = qobject_cast<QMessageBox *>(dialog)) {
+        // Another program is never what the user wants here.
+        if (box->button(QMessageBox::Cancel)) {
+            box->reject();
+            return;
+        }
         if (box->checkBox())
             box->checkBox()->setChecked(true);
         box->accept();
@@ -122,6 +169,28 @@ void answer(QWidget *dialog)
         }
 }
 
+TEngineBrowser *screen()
+{
+    return static_cast<TEngineBrowser *>(Form1->WebBrowser1);
+}
+
+// A wheel notch over the handset's frame, beside the screen.
+void wheelNotch()
+{
+    const QPoint at(60, 190);
+    QWheelEvent wheel(at, Form1->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Form1, &wheel);
+}
+
+// A double click into the page, 200 ms between its clicks.
+void doubleClickPage()
+{
+    QWidget *surface = screen()->view()->focusProxy() ? screen()->view()->focusProxy() : screen()->view();
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 60));
+    QTimer::singleShot(200, surface, [surface] { QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 60)); });
+}
+
 void typeAddress(const QString &address)
 {
     Form1->Edit1->setText(address);
@@ -138,6 +207,22 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "unknown page %s\n", qPrintable(page));
         return 2;
     }
+    // What the desktop would start is a script that only counts.
+    QTemporaryDir bin;
+    const QString launches = bin.filePath(QStringLiteral("launched"));
+    {
+        QFile fake(bin.filePath(QStringLiteral("xdg-open")));
+        fake.open(QIODevice::WriteOnly);
+        fake.write("#!/bin/sh\necho \"$*\" >> '" + launches.toUtf8() + "'\n");
+        fake.close();
+        fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", bin.path().toUtf8() + ':' + qgetenv("PATH"));
+    }
+    const auto programsStarted = [&launches] {
+        QFile log(launches);
+        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+    };
+    const auto tree = [] { return long(TreeMemory::measure(getpid()).ownKiB); };
     prepareProcess();
     QApplication qt(argc, argv);
     TApplication app(QStringLiteral("corvane"));
@@ -168,10 +253,35 @@ int main(int argc, char *argv[])
     int boxesPeak = 0, boxesEnd = 0, dialogs = 0;
     qint64 wayOut = -1;
     int boxesShown = 0;
+    long tree0 = 0, treePeak = 0, treeEnd = 0;
+    int rendererEnds = 0;
+    QElapsedTimer treeClock, inputClock;
+    treeClock.start();
+    inputClock.start();
     QPointer<QWidget> shown;
     QElapsedTimer shownFor, phaseClock, sampleClock;
     phaseClock.start();
     sampleClock.start();
+
+    QObject::connect(screen()->page(), &QWebEnginePage::renderProcessTerminated, [&] { ++rendererEnds; });
+    // The user's input on the pages that get it, and renderers that cannot
+    // last, each while the page is held.
+    QTimer input;
+    QObject::connect(&input, &QTimer::timeout, [&] {
+        if (phase != Phase::Hostile)
+            return;
+        const qint64 now = phaseClock.elapsed();
+        if (page == QLatin1String("hang-wheel") && now > 2500)
+            wheelNotch();
+        if (page == QLatin1String("ssh-mousedown") && inputClock.elapsed() > 2000) {
+            inputClock.restart();
+            doubleClickPage();
+        }
+        if (page == QLatin1String("renderer-death") && now > 1000)
+            if (const qint64 pid = screen()->page()->renderProcessPid(); pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+    });
+    input.start(22); // 45 notches a second
 
     // One timer drives everything; it fires inside any nested loop too.
     QTimer user;
@@ -204,15 +314,27 @@ int main(int argc, char *argv[])
             rssPeak = std::max(rssPeak, rss());
             ussPeak = std::max(ussPeak, uss());
         }
+        // The whole tree costs more to read: every 2 s.
+        if (phase == Phase::Hostile && treeClock.elapsed() >= 2000) {
+            treeClock.restart();
+            treePeak = std::max(treePeak, tree());
+        }
         switch (phase) {
         case Phase::Start:
             if (Form1->Label1->Caption() == QLatin1String("Plain") || phaseClock.elapsed() > 30000) {
                 pss0 = pssPeak = pss();
                 rss0 = rssPeak = rss();
                 uss0 = ussPeak = uss();
+                tree0 = treePeak = tree();
                 phase = Phase::Hostile;
                 phaseClock.restart();
                 typeAddress(url(page));
+                // A page that asks before it is left needs a click of the user's first.
+                if (page == QLatin1String("slow-unload"))
+                    QTimer::singleShot(1500, [] {
+                        QWidget *surface = screen()->view()->focusProxy();
+                        QTest::mouseClick(surface ? surface : screen()->view(), Qt::LeftButton, {}, QPoint(100, 60));
+                    });
             }
             break;
         case Phase::Hostile:
@@ -220,6 +342,8 @@ int main(int argc, char *argv[])
                 pssEnd = pss();
                 rssEnd = rss();
                 ussEnd = uss();
+                treeEnd = tree();
+                treePeak = std::max(treePeak, treeEnd);
                 boxesEnd = boxes;
                 phase = Phase::WayOut;
                 phaseClock.restart();
@@ -243,9 +367,10 @@ int main(int argc, char *argv[])
             if (wayOut < 0)
                 std::fprintf(stderr, "no way out: URL bar %s, title line %s\n", qPrintable(Form1->Edit1->text()),
                              qPrintable(Form1->Label1->Caption()));
-            std::printf("%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %d %d %d %d %lld\n", qPrintable(page), pss0, pssPeak,
-                        pssEnd, rss0, rssPeak, rssEnd, uss0, ussPeak, ussEnd, boxesPeak, boxesEnd, boxesShown, dialogs,
-                        static_cast<long long>(wayOut));
+            std::printf("%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %d %d %d %d %lld %ld %ld %ld %d %d\n", qPrintable(page),
+                        pss0, pssPeak, pssEnd, rss0, rssPeak, rssEnd, uss0, ussPeak, ussEnd, boxesPeak, boxesEnd,
+                        boxesShown, dialogs, static_cast<long long>(wayOut), tree0, treePeak, treeEnd, rendererEnds,
+                        programsStarted());
             std::fflush(stdout);
             // Nested boxes may still be open: leave without unwinding them.
             _exit(0);

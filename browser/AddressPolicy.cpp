@@ -6,6 +6,27 @@
 namespace AddressPolicy {
 namespace {
 
+// Characters that draw nothing, draw as blank, or reorder what follows them.
+bool hides(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format: // direction controls, zero-width characters
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return true;
+    default:
+        break;
+    }
+    // Letters and marks that show as nothing: fillers, joiners, variation selectors.
+    return c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x2800 || c == 0x3164 || c == 0xFFA0
+        || (c >= 0x180B && c <= 0x180F) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+}
+
 // Schemes the engine loads itself; any other goes to another program.
 const QSet<QString> &engineSchemes()
 {
@@ -140,6 +161,31 @@ bool mayRequest(const QUrl &initiator, const QUrl &target, Request kind)
     if (initiator.isEmpty())
         return true;
     return initiator.scheme() == QLatin1String("file") && kind == Request::Load;
+}
+
+QString shown(const QUrl &url)
+{
+    const QString text = url.toString();
+    QString out;
+    qsizetype copied = 0; // text before this is in out
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype length = 1;
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            length = 2;
+        }
+        if (hides(c)) {
+            out += QStringView(text).mid(copied, i - copied);
+            out += QString::fromLatin1(text.mid(i, length).toUtf8().toPercentEncoding());
+            copied = i + length;
+        }
+        i += length - 1;
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 } // namespace AddressPolicy

@@ -39,4 +39,9 @@ enum class Request {
 // no other local file.
 bool mayRequest(const QUrl &initiator, const QUrl &target, Request kind);
 
+// An address as the user is shown it: readable, but spaces, direction
+// controls and other characters that show nothing or could hide its real
+// start stay percent-encoded, so no page can disguise where it is.
+QString shown(const QUrl &url);
+
 } // namespace AddressPolicy

@@ -8,12 +8,15 @@
 #include "platform/Diskless.h"
 #include "platform/Exception.h"
 #include "platform/FirstFrame.h"
+#include "platform/Guard.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -82,6 +85,10 @@ void TEngineBrowser::createEngine()
     m_page = new ScreenPage(offTheRecordProfile(), m_view);
     m_links = new ExternalLinks(m_page, m_view);
     layout()->addWidget(m_view);
+    // The widget that takes the view's input comes and goes with the page.
+    m_view->installEventFilter(this);
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        child->installEventFilter(this);
     m_view->setPage(m_page);
     setFocusProxy(m_view);
     // Pop-ups need a click; without one the engine blocks them.
@@ -99,8 +106,10 @@ void TEngineBrowser::createEngine()
     // The engine's own error page takes no page scripts: accesses there find
     // an empty document instead of waiting for an answer that never comes.
     connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
-        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus)
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
             m_errorPage = false;
+            ++m_loads;
+        }
         // A load ended by its renderer's end fails too, but shows no error page.
         if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage()
             && info.url() == m_page->url()) {
@@ -108,9 +117,28 @@ void TEngineBrowser::createEngine()
             Q_EMIT errorPageShown();
         }
     });
-    connect(m_page, &QWebEnginePage::loadFinished, this, [this] {
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        // A page of the web kept a renderer: the engine works.
+        if (ok && !m_showingStopped)
+            m_restarts.reset();
+        if (ok)
+            m_stoppedShown.stop();
         reportCommandStates();
-        Q_EMIT DocumentComplete();
+        if (ok) {
+            Q_EMIT DocumentComplete();
+            return;
+        }
+        // The engine tells whether its error page shows right after. A load
+        // cut off without one may still bring its document, which is then
+        // parsing, without a body yet: its completion is watched for instead.
+        QTimer::singleShot(0, this, [this, load = m_loads] {
+            if (m_loads != load)
+                return;
+            if (m_errorPage)
+                Q_EMIT DocumentComplete();
+            else
+                m_page->awaitCompletion();
+        });
     });
     // In percent while loading; a late report after the end would light the line again.
     connect(m_page, &QWebEnginePage::loadProgress, this, [this](int percent) {
@@ -126,10 +154,8 @@ void TEngineBrowser::createEngine()
     // the whole engine down; the notice loads on the next turn of the loop.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this](QWebEnginePage::RenderProcessTerminationStatus status) {
-                if (status == QWebEnginePage::NormalTerminationStatus || m_page->endsForRequest())
-                    return;
-                const QUrl address = m_page->url();
-                QTimer::singleShot(0, this, [this, address] { m_page->setHtml(NoticePage::stopped(), address); });
+                if (status != QWebEnginePage::NormalTerminationStatus && !m_page->endsForRequest())
+                    rendererEnded();
             });
     // The handset has one screen: a new window opens in it, with only what
     // the page could have loaded there itself.
@@ -142,11 +168,51 @@ void TEngineBrowser::createEngine()
             m_links->request(url);
     });
 
+    m_engineNotice = new EngineNotice(this);
+    // Where the engine cannot start a renderer for the notice page, it does
+    // not always say so: a notice that has not loaded in 10 s has failed.
+    m_stoppedShown.setSingleShot(true);
+    m_stoppedShown.setInterval(2 * RendererRestarts::Window);
+    connect(&m_stoppedShown, &QTimer::timeout, this, [this] {
+        if (m_showingStopped)
+            cannotStart();
+    });
+    // What was asked of the page shown is moot once another is on its way
+    // or its renderer has gone; there is none to ask while the engine
+    // cannot start a renderer.
+    m_access = new AccessQueue(m_page, [this] {
+        return !m_errorPage && !m_page->dialog() && m_engineNotice->isHidden();
+    });
+    connect(m_page, &QWebEnginePage::loadStarted, this, &TEngineBrowser::movingOn);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, &TEngineBrowser::movingOn);
+
     m_earlyZoom.attach(m_page);
     // Last, so a reloaded page's place comes back after its styling.
     m_watch = new LocalWatch(m_page, this);
     if (m_pendingNavigation)
         Navigate(*std::exchange(m_pendingNavigation, std::nullopt));
+}
+
+bool TEngineBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_view) {
+        if (event->type() == QEvent::ChildAdded)
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+                child->installEventFilter(this);
+        return false;
+    }
+    // The wheel goes where the keyboard goes, as in the handset's own
+    // windows: with the focus outside the page, the control that has it
+    // takes the wheel (and hands it to the device window), wherever the
+    // pointer is.
+    if (event->type() == QEvent::Wheel) {
+        QWidget *focus = window()->focusWidget();
+        if (focus && focus != this && !isAncestorOf(focus)) {
+            QCoreApplication::sendEvent(focus, event);
+            return true;
+        }
+    }
+    return false;
 }
 
 QWebEngineView *TEngineBrowser::view() const
@@ -177,12 +243,48 @@ TEngineBrowser::~TEngineBrowser()
     delete m_page;
 }
 
+void TEngineBrowser::rendererEnded()
+{
+    // The notice page's own end keeps the address it stands for.
+    if (!m_showingStopped || !m_stoppedAt.isValid())
+        m_stoppedAt = m_page->url();
+    // Where the notice page's renderer dies too, the engine cannot start one:
+    // loading it again would only start another death, forever.
+    if (!m_restarts.ended())
+        return cannotStart();
+    m_showingStopped = true;
+    m_stoppedShown.start();
+    QTimer::singleShot(0, this, [this, address = m_stoppedAt] {
+        if (m_showingStopped)
+            m_page->setHtml(NoticePage::stopped(), address);
+    });
+}
+
+void TEngineBrowser::cannotStart()
+{
+    m_stoppedShown.stop();
+    m_engineNotice->showCannotStart();
+    Q_EMIT ProgressChange(-1, 100); // no load goes on
+    Q_EMIT NavigateComplete2();     // the bar and the title line say where the screen is
+}
+
+void TEngineBrowser::userRequest()
+{
+    m_engineNotice->hide();
+    m_stoppedShown.stop();
+    m_restarts.reset();
+    m_showingStopped = false;
+    m_stoppedAt = QUrl();
+}
+
 void TEngineBrowser::Navigate(const QString &url)
 {
     if (!m_page) {
         m_pendingNavigation = url; // loads as the engine starts
         return;
     }
+    movingOn();
+    userRequest();
     // What the engine would not load as typed gets a notice of ours, which
     // keeps the text as its location.
     const AddressPolicy::TypedAddress typed = AddressPolicy::typed(url);
@@ -197,18 +299,28 @@ void TEngineBrowser::Navigate(const QString &url)
 
 void TEngineBrowser::GoBack()
 {
-    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
+    page();
+    movingOn();
+    userRequest();
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
 }
 
 void TEngineBrowser::GoForward()
 {
-    page()->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
+    page();
+    movingOn();
+    userRequest();
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
 }
 
 QString TEngineBrowser::LocationURL() const
 {
     const QUrl url = page()->url();
-    return m_notices.typed(url).value_or(url.toString());
+    // Never the notice's own data: address, nor what the engine reports
+    // while it cannot start.
+    if (m_stoppedAt.isValid() && (url.scheme() == QLatin1String("data") || !m_engineNotice->isHidden()))
+        return AddressPolicy::shown(m_stoppedAt);
+    return m_notices.typed(url).value_or(AddressPolicy::shown(url));
 }
 
 void TEngineBrowser::reportCommandStates()
@@ -217,23 +329,45 @@ void TEngineBrowser::reportCommandStates()
     Q_EMIT CommandStateChange(NavigateBack, m_page->action(QWebEnginePage::Back)->isEnabled());
 }
 
-QVariant TEngineBrowser::evaluate(const QString &script, Repeat repeat)
+std::optional<QVariant> TEngineBrowser::evaluate(const QString &script)
 {
+    // One wait at a time: a second would run inside the first and keep it
+    // from ending. It goes out unawaited and reports what fails.
+    if (m_waiting > 0) {
+        QPointer<TEngineBrowser> self(this);
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self](const QVariant &result) {
+            if (!self)
+                return;
+            QTimer::singleShot(0, self, [result] {
+                try {
+                    PageScript::unwrap(result);
+                } catch (const Exception &error) {
+                    HandleException(error);
+                }
+            });
+        });
+        return std::nullopt;
+    }
     // A request sent while the engine swaps the document's renderer (another
-    // site, an error page) is dropped unanswered. One that may run twice is
-    // sent again until an answer comes; the others wait the whole time.
+    // site, an error page) is dropped unanswered: it is sent again until an
+    // answer comes. A page whose dialog waits for the user cannot answer
+    // until it is closed, and one the user has left no longer needs to.
+    const int document = m_document;
     QElapsedTimer clock;
     clock.start();
-    const int slice = repeat == Repeat::Safe ? RetryInterval : AccessTimeout;
-    // A page whose dialog waits for the user cannot answer until it is closed.
-    while (!m_errorPage && !m_page->dialog() && clock.elapsed() < AccessTimeout) {
-        if (std::optional<QVariant> result = runOnce(script, slice))
+    // There is none to ask while the engine cannot start a renderer.
+    const auto noAnswerDue = [&] {
+        return m_errorPage || m_page->dialog() || document != m_document || !m_engineNotice->isHidden();
+    };
+    while (!noAnswerDue() && clock.elapsed() < AccessTimeout) {
+        if (std::optional<QVariant> result = runOnce(script, RetryInterval)) {
+            if (document != m_document)
+                return std::nullopt;
             return PageScript::unwrap(*result);
-        if (repeat == Repeat::Once)
-            break;
+        }
     }
-    if (m_errorPage || m_page->dialog())
-        return {};
+    if (noAnswerDue() || !m_access->mayReportSilence())
+        return std::nullopt;
     throw Exception(QStringLiteral("The page did not answer"));
 }
 
@@ -258,7 +392,9 @@ std::optional<QVariant> TEngineBrowser::runOnce(const QString &script, int timeo
         timeout.start(timeoutMs);
         const auto died = connect(m_page, &QWebEnginePage::renderProcessTerminated, &wait->loop, &QEventLoop::quit);
         const auto failed = connect(this, &TEngineBrowser::errorPageShown, &wait->loop, &QEventLoop::quit);
+        ++m_waiting;
         wait->loop.exec();
+        --m_waiting;
         disconnect(died);
         disconnect(failed);
     }
@@ -271,17 +407,24 @@ QString TEngineBrowser::documentTitle()
     // none; the page's own title() would fall back to the URL). A script
     // round trip here would wait for a large page's parser and hold back its
     // first frame by as long.
-    return page()->history()->currentItem().title();
+    const QString title = page()->history()->currentItem().title();
+    if (!m_engineNotice->isHidden())
+        return EngineNotice::cannotStartTitle();
+    // Where the notice page failed, the engine gives its data: address.
+    return m_showingStopped && title.startsWith(QLatin1String("data:")) ? QString() : title;
 }
 
-void TEngineBrowser::setBodyStyle(const QString &property, const QVariant &value)
+void TEngineBrowser::setBodyZoom(double zoom)
 {
-    evaluate(PageScript::setBodyStyle(property, value), Repeat::Safe);
+    page();
+    m_access->setZoom(zoom);
 }
 
 QString TEngineBrowser::styleBodyAndReadTitle(const QList<BodyStyle> &styles)
 {
-    return evaluate(PageScript::setBodyStylesThenTitle(styles), Repeat::Safe).toString();
+    if (std::optional<QVariant> title = evaluate(PageScript::setBodyStylesThenTitle(styles)))
+        return title->toString();
+    return documentTitle(); // of the page shown now
 }
 
 void TEngineBrowser::setEarlyZoom(double zoom)
@@ -291,5 +434,13 @@ void TEngineBrowser::setEarlyZoom(double zoom)
 
 void TEngineBrowser::scrollBy(int x, int y)
 {
-    evaluate(PageScript::scrollBy(x, y), Repeat::Once); // twice would scroll twice
+    page();
+    m_access->scrollBy(x, y);
+}
+
+void TEngineBrowser::movingOn()
+{
+    ++m_document;
+    if (m_access)
+        m_access->forget();
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include "browser/AccessQueue.h"
 #include "browser/EarlyZoom.h"
+#include "browser/EngineNotice.h"
 #include "browser/NoticePage.h"
 #include "browser/ScreenPage.h"
 #include "browser/WebBrowser.h"
 
+#include <QTimer>
 #include <optional>
 
 class ExternalLinks;
@@ -24,7 +27,7 @@ public:
     QString LocationURL() const override;
 
     QString documentTitle() override;
-    void setBodyStyle(const QString &property, const QVariant &value) override;
+    void setBodyZoom(double zoom) override;
     QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override;
     void scrollBy(int x, int y) override;
     void setEarlyZoom(double zoom) override;
@@ -33,9 +36,14 @@ public:
     QWebEngineView *view() const;
     ScreenPage *page() const;
     LocalWatch *localWatch() const;
+    // Accesses waiting in a loop of their own right now: never more than one.
+    int accessesWaiting() const { return m_waiting; }
 
 Q_SIGNALS:
     void errorPageShown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // How long an access waits for a busy page before it fails, and how often
@@ -43,10 +51,18 @@ private:
     static constexpr int AccessTimeout = 10000;
     static constexpr int RetryInterval = 750;
 
-    enum class Repeat { Safe, Once };
-    QVariant evaluate(const QString &script, Repeat repeat);
+    // The answer, or none when the page could not answer (its dialog waits
+    // for the user, the error page) or is no longer the one shown.
+    std::optional<QVariant> evaluate(const QString &script);
     std::optional<QVariant> runOnce(const QString &script, int timeoutMs);
     void reportCommandStates();
+    // The page shown is to be another document.
+    void movingOn();
+    void rendererEnded();
+    void cannotStart();
+    // The user asks for a page: whatever notice is shown goes, and the
+    // engine is tried again.
+    void userRequest();
     // What the constructor would do but for the time it takes: the profile,
     // the view and its page, their signals, then any navigation asked for.
     void createEngine();
@@ -56,7 +72,16 @@ private:
     std::optional<QString> m_pendingNavigation;
     EarlyZoom m_earlyZoom;
     bool m_errorPage = false;
+    quint64 m_loads = 0; // loads started, to tell a load's late report from the next load
     ExternalLinks *m_links = nullptr;
     LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;
+    AccessQueue *m_access = nullptr;
+    int m_waiting = 0;
+    int m_document = 0; // counts the documents shown, for answers that come late
+    EngineNotice *m_engineNotice = nullptr;
+    RendererRestarts m_restarts;
+    QUrl m_stoppedAt;            // the address whose renderer died, while its notice shows
+    bool m_showingStopped = false; // the page-stopped notice is what the screen shows
+    QTimer m_stoppedShown;         // runs until the page-stopped notice has loaded
 };

@@ -1,12 +1,15 @@
 #include "browser/ExternalLinks.h"
 #include "browser/AddressPolicy.h"
 #include "platform/Application.h"
+#include "platform/PressDelay.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QWebEngineNavigationRequest>
 #include <QWebEnginePage>
 #include <unistd.h>
@@ -14,13 +17,34 @@
 std::function<bool()> ExternalLinks::runningAsRoot = [] { return geteuid() == 0; };
 
 namespace {
-// Encoded, so that no direction mark or look-alike letter disguises it; cut
-// when it is long.
+// As the URL bar shows addresses, so that no direction mark or blank
+// disguises it; cut when it is long.
 QString shown(const QUrl &url)
 {
     constexpr qsizetype longest = 300;
-    const QString text = QString::fromLatin1(url.toEncoded());
+    const QString text = AddressPolicy::shown(url);
     return text.size() > longest ? text.left(longest) + QChar(0x2026) : text;
+}
+// The question opens away from the pointer: the second click of a double
+// click meant for the page lands beside it, not on a button.
+void keepAwayFromPointer(QWidget *box)
+{
+    constexpr int margin = 24;
+    const QPoint pointer = QCursor::pos();
+    const QRect frame = box->frameGeometry();
+    if (!frame.adjusted(-margin, -margin, margin, margin).contains(pointer))
+        return;
+    const QScreen *screen = box->screen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    QPoint to(frame.x(), pointer.y() + margin);
+    if (!room.isEmpty() && to.y() + frame.height() > room.bottom())
+        to.setY(pointer.y() - margin - frame.height());
+    if (!room.isEmpty() && to.y() < room.top()) {
+        to = QPoint(pointer.x() + margin, frame.y());
+        if (to.x() + frame.width() > room.right())
+            to.setX(pointer.x() - margin - frame.width());
+    }
+    box->move(to);
 }
 } // namespace
 
@@ -87,6 +111,8 @@ void ExternalLinks::ask(const QUrl &url)
                 QDesktopServices::openUrl(url);
         });
     }
+    new PressDelay(box, box->buttons());
     m_question = box;
     box->show();
+    keepAwayFromPointer(box);
 }

@@ -12,7 +12,9 @@ class QWidget;
 // Addresses that another program would open (mailto:, tel:, ssh: ...). The
 // engine never hands them over itself: the user is asked first, one question
 // at a time, and only Open starts the program, never as root. A page gets one
-// question for each click or key press in the screen, and none without.
+// question for each click or key press in the screen, and none without. The
+// question opens away from the pointer, and its buttons wait for a deliberate
+// press (PressDelay).
 class ExternalLinks : public QObject {
     Q_OBJECT
 public:

@@ -15,6 +15,11 @@ HangGuard::HangGuard(QWebEnginePage *page)
     connect(&m_probes, &QTimer::timeout, this, &HangGuard::probe);
     // A new document took the screen: the old one let go.
     connect(page, &QWebEnginePage::urlChanged, this, &HangGuard::settle);
+    // A request that loads no other page (a download, no content) ends too.
+    connect(page, &QWebEnginePage::loadFinished, this, [this] {
+        if (m_untilGone)
+            settle();
+    });
     connect(page, &QWebEnginePage::renderProcessTerminated, this, [this] {
         if (!watching())
             return;
@@ -39,19 +44,35 @@ void HangGuard::watch(const std::function<void()> &go)
     probe();
 }
 
+void HangGuard::watchUntilGone(const std::function<void()> &go)
+{
+    m_go = go;
+    if (m_page->renderProcessPid() <= 0)
+        return;
+    m_untilGone = true;
+    m_patience.start();
+    m_probes.start();
+    probe();
+}
+
 void HangGuard::probe()
 {
     // A request sent while the engine swaps renderers may be dropped, so one
     // goes out at every interval; any answer is a sign of life.
     QPointer<HangGuard> self(this);
     m_page->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld, [self](const QVariant &answer) {
-        if (self && answer.isValid())
+        if (!self || !answer.isValid() || !self->watching())
+            return;
+        if (self->m_untilGone)
+            self->m_patience.start();
+        else
             self->settle();
     });
 }
 
 void HangGuard::settle()
 {
+    m_untilGone = false;
     m_patience.stop();
     m_probes.stop();
 }

@@ -20,6 +20,10 @@ public:
     // The user asks to go elsewhere; `go` makes the request, now and again
     // after an ended renderer.
     void watch(const std::function<void()> &go);
+    // The user has confirmed leaving: from now the page gets the patience to
+    // let go, and a sign of life only restarts it until another page shows,
+    // so unload handlers that keep it busy cannot hold the user.
+    void watchUntilGone(const std::function<void()> &go);
     bool watching() const { return m_patience.isActive(); }
     // A renderer that ends now ends for the user's request, which follows:
     // no notice of a stopped page belongs in its place.
@@ -35,4 +39,5 @@ private:
     QTimer m_patience;
     QTimer m_probes;
     bool m_retrying = false;
+    bool m_untilGone = false;
 };

@@ -33,17 +33,41 @@ QString bodyStyleWrite(const QString &property, const QVariant &value)
 }
 } // namespace
 
-QString setBodyStyle(const QString &property, const QVariant &value)
-{
-    return wrapped(bodyStyleWrite(property, value) + QStringLiteral("return null;"));
-}
-
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles)
 {
     QString body;
     for (const BodyStyle &style : styles)
         body += bodyStyleWrite(style.property, style.value);
     return wrapped(body + QStringLiteral("return document.title;"));
+}
+
+QString setBodyZoomKeepingPlace(double zoom)
+{
+    // What is at the top of the screen: the first element below its top edge
+    // that is no taller than the screen (a whole column would move little as
+    // its text reflows), skipping what stays put while the page scrolls; the
+    // body when nothing else is there. Its place is kept as the part of it
+    // above the top edge, which zooming does not change.
+    static const QString place = QStringLiteral(
+        "var b=document.body;if(!b)return null;"
+        "function fixed(e){for(;e&&e!==b;e=e.parentElement){var p=getComputedStyle(e).position;"
+        "if(p==='fixed'||p==='sticky')return true;}return false;}"
+        "var first=null;"
+        "for(var y=1;y<innerHeight/2;y+=8){var list=document.elementsFromPoint(innerWidth/2,y);"
+        "for(var i=0;i<list.length;++i){var e=list[i];"
+        "if(e===b||e===document.documentElement||fixed(e))continue;"
+        "var h=e.getBoundingClientRect().height;if(!(h>0))continue;"
+        "if(!first)first=e;if(h<=innerHeight)return {e:e,f:-e.getBoundingClientRect().top/h};}}"
+        "var e=first||b,r=e.getBoundingClientRect();return {e:e,f:r.height>0?-r.top/r.height:0};");
+    // Back to that place. An element's box comes in its own zoomed units, not
+    // the window's: the first try takes the body's zoom as the scale, and the
+    // scroll it made tells the real one for the next.
+    static const QString back = QStringLiteral(
+        "if(p){var s=z;for(var n=0;n<3;++n){var r=p.e.getBoundingClientRect(),off=r.top+p.f*r.height;"
+        "if(Math.abs(off*s)<0.5)break;var y0=scrollY;scrollBy(0,off*s);var moved=scrollY-y0;"
+        "var t=p.e.getBoundingClientRect().top;if(!moved||t===r.top)break;s=moved/(r.top-t);}}");
+    return wrapped(QStringLiteral("var z=%1;var p=(function(){%2})();").arg(literal(zoom), place)
+                   + bodyStyleWrite(QStringLiteral("zoom"), zoom) + back + QStringLiteral("return null;"));
 }
 
 QString scrollBy(int x, int y)

@@ -7,9 +7,11 @@
 // Page accesses as scripts. Each is wrapped so that a thrown error comes back
 // as a value: {ok: true, value} or {ok: false, message}.
 namespace PageScript {
-QString setBodyStyle(const QString &property, const QVariant &value);
 // Each write goes to the body afresh; the first that throws ends the script.
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles);
+// The body's zoom, written as the styling writes it; what was at the top of
+// the screen is scrolled back to the top.
+QString setBodyZoomKeepingPlace(double zoom);
 QString scrollBy(int x, int y);
 
 // Unpacks a wrapped result; throws Exception with the page's message.

@@ -62,6 +62,11 @@ ReadmeServer::ReadmeServer(QObject *parent, int idleTimeout)
     // Queued: the listener accepts a bounded batch before the event loop
     // runs again, however fast connections come in.
     connect(&m_listener, &QTcpServer::newConnection, this, &ReadmeServer::accept, Qt::QueuedConnection);
+    // A burst of connections waits in the kernel's queue rather than having
+    // its handshakes dropped, which would hold a client back a second or more;
+    // they are taken up a batch at a time.
+    m_listener.setListenBacklogSize(ListenBacklog);
+    m_listener.setMaxPendingConnections(ListenBacklog);
 }
 
 ReadmeServer::~ReadmeServer() = default;
@@ -77,12 +82,29 @@ void ReadmeServer::accept()
 {
     while (QTcpSocket *socket = m_listener.nextPendingConnection()) {
         if (m_connections.size() >= MaxConnections)
-            drop(leastUseful());
+            makeRoom();
         auto connection = std::make_unique<Connection>();
         connection->socket = socket;
         m_connections.push_back(std::move(connection));
         admit(m_connections.back().get());
     }
+}
+
+void ReadmeServer::makeRoom()
+{
+    // A head that has come in by now is answered before its connection could
+    // go for a newcomer: under a flood of silent connections, a request sent
+    // whole at once is served, not pushed out unread.
+    for (size_t tries = m_connections.size(); tries > 0; --tries) {
+        Connection *victim = leastUseful();
+        if (victim->state != Connection::State::ReadingHead || victim->served)
+            return drop(victim);
+        victim->socket->waitForReadyRead(0);
+        serveBuffered(victim);
+        if (!victim->served)
+            return drop(victim);
+    }
+    drop(leastUseful());
 }
 
 ReadmeServer::Connection *ReadmeServer::leastUseful() const
@@ -155,14 +177,15 @@ void ReadmeServer::serveBuffered(Connection *connection)
     while (connection->state == Connection::State::ReadingHead && socket->state() == QAbstractSocket::ConnectedState) {
         if (connection->buffer.size() < MaxHeadBytes)
             connection->buffer += socket->read(MaxHeadBytes - connection->buffer.size());
-        const qsizetype end = connection->buffer.indexOf("\r\n\r\n");
-        if (end < 0) {
+        connection->buffer.remove(0, RequestHead::leadingEmptyLines(connection->buffer));
+        const std::optional<RequestHead::Extent> extent = RequestHead::find(connection->buffer);
+        if (!extent) {
             if (connection->buffer.size() >= MaxHeadBytes)
                 send(connection, {.status = "431 Request Header Fields Too Large", .close = true});
             return;
         }
-        const std::optional<RequestHead> head = RequestHead::parse(QByteArrayView(connection->buffer).first(end));
-        connection->buffer.remove(0, end + 4);
+        const std::optional<RequestHead> head = RequestHead::parse(QByteArrayView(connection->buffer).first(extent->head));
+        connection->buffer.remove(0, extent->whole);
         connection->served = true;
         send(connection, head ? answer(*head) : Reply{.status = "400 Bad Request", .close = true});
         settle(connection);

@@ -18,6 +18,7 @@ public:
     static constexpr int MaxConnections = 32;
     static constexpr int MaxHeadBytes = 16 * 1024;
     static constexpr int IdleTimeout = 5000; // ms
+    static constexpr int ListenBacklog = 1024;
 
     // An idle connection, a request head still coming in or an answer not
     // taken up is closed after idleTimeout milliseconds.
@@ -31,6 +32,7 @@ private:
     struct Connection;
     struct Reply;
     void accept();
+    void makeRoom();
     Connection *leastUseful() const;
     void admit(Connection *connection);
     void read(Connection *connection);

@@ -48,14 +48,43 @@ QByteArrayView trimmed(QByteArrayView text)
 }
 } // namespace
 
+std::optional<RequestHead::Extent> RequestHead::find(QByteArrayView received)
+{
+    // A line feed, then an empty line: CRLF or LF.
+    for (qsizetype at = received.indexOf('\n'); at >= 0; at = received.indexOf('\n', at + 1)) {
+        const QByteArrayView rest = received.sliced(at + 1);
+        const qsizetype head = at > 0 && received[at - 1] == '\r' ? at - 1 : at;
+        if (rest.startsWith('\n'))
+            return Extent{head, at + 2};
+        if (rest.startsWith("\r\n"))
+            return Extent{head, at + 3};
+    }
+    return std::nullopt;
+}
+
+qsizetype RequestHead::leadingEmptyLines(QByteArrayView received)
+{
+    qsizetype at = 0;
+    for (;;) {
+        if (received.sliced(at).startsWith('\n'))
+            at += 1;
+        else if (received.sliced(at).startsWith("\r\n"))
+            at += 2;
+        else
+            return at;
+    }
+}
+
 std::optional<RequestHead> RequestHead::parse(QByteArrayView head)
 {
     RequestHead out;
     bool first = true;
     while (!head.isEmpty() || first) {
-        const qsizetype end = head.indexOf(QByteArrayView("\r\n"));
-        const QByteArrayView line = end < 0 ? head : head.first(end);
-        head = end < 0 ? QByteArrayView() : head.sliced(end + 2);
+        const qsizetype end = head.indexOf('\n');
+        QByteArrayView line = end < 0 ? head : head.first(end);
+        head = end < 0 ? QByteArrayView() : head.sliced(end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
         if (first) {
             first = false;
             const QList<QByteArray> parts = line.toByteArray().split(' ');
@@ -68,7 +97,7 @@ std::optional<RequestHead> RequestHead::parse(QByteArrayView head)
             out.version = parts[2];
             continue;
         }
-        // No folded lines, no space before the colon, no bare line breaks.
+        // No folded lines, no space before the colon, no bare carriage returns.
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0 || !isToken(line.first(colon)))
             return std::nullopt;

@@ -1,4 +1,5 @@
 #include "browser/ScreenPage.h"
+#include "browser/AddressPolicy.h"
 #include "browser/ScreenDialog.h"
 #include "platform/Application.h"
 
@@ -112,6 +113,8 @@ bool ScreenPage::ask(Kind kind, const QUrl &origin, const QString &message, QStr
         return declined;
     if (kind == Kind::BeforeUnload && answer == ScreenDialog::Answer::Cancel)
         m_leaving.invalidate(); // the user stays
+    if (kind == Kind::BeforeUnload && answer == ScreenDialog::Answer::Ok && leaving() && m_request)
+        m_hangs.watchUntilGone(m_request);
     return answer == ScreenDialog::Answer::Ok;
 }
 
@@ -138,7 +141,10 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     // take its place: it may not, and the request is made again.
     const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped
                            && type != NavigationTypeBackForward && type != NavigationTypeLinkClicked;
-    if (!ownReload || !leaving())
+    // Nor may it cancel the request by heading for another program, which
+    // it could only ask for.
+    const bool elsewhere = isMainFrame && type != NavigationTypeTyped && AddressPolicy::isExternal(url);
+    if (!(ownReload || elsewhere) || !leaving())
         return true;
     if (!m_again.isActive())
         m_again.start();
@@ -148,15 +154,34 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 void ScreenPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                           const QString &sourceID)
 {
-    // Only for whoever enables the category; a page's control characters
-    // never reach the terminal as such.
-    QString text = QStringLiteral("%1 (%2:%3)").arg(message, sourceID).arg(lineNumber);
+    // Only for whoever enables the category: until then a message costs a
+    // look at it. A flood is cut to a few lines a second, with a count of
+    // the rest; a page's control characters never reach the terminal as such.
+    const QtMsgType type = level == InfoMessageLevel      ? QtInfoMsg
+                           : level == WarningMessageLevel ? QtWarningMsg
+                                                          : QtCriticalMsg;
+    if (!lcPageConsole().isEnabled(type))
+        return;
+    if (!m_consoleSecond.isValid() || m_consoleSecond.elapsed() >= 1000) {
+        if (m_consoleDropped > 0)
+            qCWarning(lcPageConsole).noquote()
+                << QStringLiteral("(%1 more messages of the page left out)").arg(m_consoleDropped);
+        m_consoleSecond.start();
+        m_consoleLines = 0;
+        m_consoleDropped = 0;
+    }
+    if (++m_consoleLines > ConsoleLinesPerSecond) {
+        ++m_consoleDropped;
+        return;
+    }
+    QString text = message.size() > ConsoleLineLength ? message.left(ConsoleLineLength) + QChar(0x2026) : message;
+    text += QStringLiteral(" (%1:%2)").arg(sourceID.left(ConsoleLineLength)).arg(lineNumber);
     for (QChar &c : text)
         if (c.category() == QChar::Other_Control)
             c = QChar::ReplacementCharacter;
-    if (level == InfoMessageLevel)
+    if (type == QtInfoMsg)
         qCInfo(lcPageConsole).noquote() << text;
-    else if (level == WarningMessageLevel)
+    else if (type == QtWarningMsg)
         qCWarning(lcPageConsole).noquote() << text;
     else
         qCCritical(lcPageConsole).noquote() << text;

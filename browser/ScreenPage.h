@@ -18,12 +18,18 @@ class ScreenPage : public QWebEnginePage {
 public:
     ScreenPage(QWebEngineProfile *profile, QObject *parent);
     bool silenced() const { return m_silenced; }
+    // What of a page's console reaches the log, when its category is on.
+    static constexpr int ConsoleLineLength = 1000;
+    static constexpr int ConsoleLinesPerSecond = 50;
     // The page's dialog, while it waits for the user (the page cannot answer meanwhile).
     ScreenDialog *dialog() const;
 
     // The user asks for another page; `go` makes the request once the page's
     // dialog is closed, and again if the page had to be ended to let go.
     void leave(const std::function<void()> &go);
+    // Reports the document's end as loadFinished once it is complete: the
+    // engine reported the load's end too early, or not at all.
+    void awaitCompletion() { m_completion.start(); }
     // A renderer that ends now makes way for the user's request.
     bool endsForRequest() const { return m_hangs.takesOver(); }
 
@@ -48,6 +54,9 @@ private:
     std::function<void()> m_request; // the user's last request to go elsewhere
     QTimer m_again;
     QElapsedTimer m_leaving; // since the user asked for another page, until it came
+    QElapsedTimer m_consoleSecond;
+    int m_consoleLines = 0;
+    int m_consoleDropped = 0;
     HangGuard m_hangs;
     CompletionWatch m_completion;
 };

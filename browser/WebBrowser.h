@@ -22,7 +22,9 @@ struct WebBrowserDescription {
 };
 
 // The simulated screen: a web view and the page accesses the device window
-// makes on it. A failed access throws Exception, which stops the handler.
+// makes on it. A failed access throws Exception, which stops the handler;
+// the accesses of scrolling and zooming are not waited for, and report a
+// failure as a handler's error once the page's answer has come.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -41,7 +43,8 @@ public:
 
     // Page accesses, each on the top-level document as it is now.
     virtual QString documentTitle() = 0;
-    virtual void setBodyStyle(const QString &property, const QVariant &value) = 0;
+    // The body style's zoom; what was at the top of the screen stays there.
+    virtual void setBodyZoom(double zoom) = 0;
     // The writes in order, then the title, as one access: a failing write
     // stops it there, with that write's error.
     virtual QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) = 0;

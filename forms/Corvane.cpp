@@ -48,6 +48,7 @@ void TForm1::Timer3Timer()
 
 void TForm1::Image2Click()
 {
+    Edit1->setModified(false);
     WebBrowser1->Navigate(Edit1->text());
 }
 
@@ -70,14 +71,14 @@ void TForm1::Image7Click()
 {
     PageZoom = Zoom::out(PageZoom);
     WebBrowser1->setEarlyZoom(PageZoom);
-    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
+    WebBrowser1->setBodyZoom(PageZoom);
 }
 
 void TForm1::Image8Click()
 {
     PageZoom = Zoom::in(PageZoom);
     WebBrowser1->setEarlyZoom(PageZoom);
-    WebBrowser1->setBodyStyle(QStringLiteral("zoom"), PageZoom);
+    WebBrowser1->setBodyZoom(PageZoom);
 }
 
 void TForm1::About1Click()
@@ -92,8 +93,10 @@ void TForm1::Exit1Click()
 
 void TForm1::Edit1KeyDown(int key, Qt::KeyboardModifiers)
 {
-    if (key == VK::Return)
-        WebBrowser1->Navigate(Edit1->text());
+    if (key != VK::Return)
+        return;
+    Edit1->setModified(false);
+    WebBrowser1->Navigate(Edit1->text());
 }
 
 void TForm1::Edit2KeyDown(int key, Qt::KeyboardModifiers)
@@ -118,7 +121,10 @@ void TForm1::WebBrowser1CommandStateChange(int command, bool enable)
 
 void TForm1::WebBrowser1NavigateComplete2()
 {
-    Edit1->setText(WebBrowser1->LocationURL());
+    // What the user is typing stays; the page's address comes back once the
+    // user has sent the text or left the bar.
+    if (!Edit1->isBeingEdited())
+        Edit1->setText(WebBrowser1->LocationURL());
     Label1->setCaption(WebBrowser1->documentTitle());
 }
 

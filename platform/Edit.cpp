@@ -8,6 +8,9 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
     : QLineEdit(parent), m_hint(d.hint), m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
@@ -27,12 +30,43 @@ TEdit::TEdit(QWidget *parent, const EditDescription &d)
     setFocusPolicy(d.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    // An edit that reaches the held end replaces the rest too; one before it keeps it.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (cursorPosition() >= QLineEdit::text().size())
+            m_tail.clear();
+    });
 }
 
 void TEdit::setText(const QString &text)
 {
-    QLineEdit::setText(text);
+    const qsizetype held = std::min<qsizetype>(text.size(), std::min(maxLength(), HeldLength));
+    m_tail = text.mid(held);
+    QLineEdit::setText(text.left(held));
     setCursorPosition(0);
+}
+
+QString TEdit::wholeSelection() const
+{
+    if (!hasSelectedText())
+        return {};
+    const bool toEnd = selectionEnd() >= QLineEdit::text().size();
+    return selectedText() + (toEnd ? m_tail : QString());
+}
+
+void TEdit::copyWhole()
+{
+    if (hasSelectedText() && echoMode() == Normal)
+        QGuiApplication::clipboard()->setText(wholeSelection());
+}
+
+void TEdit::cutWhole()
+{
+    if (!hasSelectedText() || isReadOnly() || echoMode() != Normal)
+        return;
+    copyWhole();
+    if (selectionEnd() >= QLineEdit::text().size())
+        m_tail.clear();
+    del();
 }
 
 void TEdit::keyPressEvent(QKeyEvent *event)
@@ -42,7 +76,37 @@ void TEdit::keyPressEvent(QKeyEvent *event)
         const auto shift = event->modifiers();
         fireHandler([this, key, shift] { m_onKeyDown(key, shift); });
     }
+    if (!m_tail.isEmpty() && event->matches(QKeySequence::Copy)) {
+        copyWhole();
+        event->accept();
+        return;
+    }
+    if (!m_tail.isEmpty() && event->matches(QKeySequence::Cut)) {
+        cutWhole();
+        event->accept();
+        return;
+    }
     QLineEdit::keyPressEvent(event);
+}
+
+void TEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    // The menu's Copy and Cut take the whole of a long text, as the keys do.
+    // Known by their labels, which the input's own translation gives them.
+    for (QAction *action : menu->actions()) {
+        const QString label = action->text().section(QLatin1Char('\t'), 0, 0);
+        if (label == QLineEdit::tr("&Copy")) {
+            action->disconnect(this);
+            connect(action, &QAction::triggered, this, &TEdit::copyWhole);
+        }
+        if (label == QLineEdit::tr("Cu&t")) {
+            action->disconnect(this);
+            connect(action, &QAction::triggered, this, &TEdit::cutWhole);
+        }
+    }
+    menu->popup(event->globalPos());
 }
 
 void TEdit::focusInEvent(QFocusEvent *event)

@@ -25,18 +25,34 @@ public:
     TEdit(QWidget *parent, const EditDescription &description);
     QString Hint() const { return m_hint; }
     // Text the program sets shows from its start, as in the platform's edit,
-    // so a long address shows its host.
+    // so a long address shows its host. Of a very long text the input holds
+    // only a start a hundred times longer than it can show: laying out even
+    // 32,767 characters at every change of a page's address keeps the
+    // program too busy to take the engine's messages, which then pile up.
+    // The rest is kept; text() and copying give the whole.
     void setText(const QString &text);
+    QString text() const { return QLineEdit::text() + m_tail; }
+    // The user is changing the text: it has the focus, and the user changed
+    // the text since the program last set it.
+    bool isBeingEdited() const { return hasFocus() && isModified(); }
+    static constexpr int HeldLength = 4096;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
+    // The selection, with the part not held when it reaches the held end.
+    QString wholeSelection() const;
+    void copyWhole();
+    void cutWhole();
+
     QString m_hint;
+    QString m_tail; // what is not held of a long text
     bool m_caretBlinks;
     int m_flashTime = -1;
     std::function<void(int, Qt::KeyboardModifiers)> m_onKeyDown;

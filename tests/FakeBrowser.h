@@ -25,10 +25,7 @@ public:
         record(QStringLiteral("title"));
         return title;
     }
-    void setBodyStyle(const QString &property, const QVariant &value) override
-    {
-        record(QStringLiteral("style %1=%2").arg(property, value.toString()));
-    }
+    void setBodyZoom(double zoom) override { setBodyStyle(QStringLiteral("zoom"), zoom); }
     // One access, recorded step by step so that order and stop show.
     QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override
     {
@@ -45,6 +42,10 @@ public:
     void emitProgress(int progress, int progressMax) { Q_EMIT ProgressChange(progress, progressMax); }
 
 private:
+    void setBodyStyle(const QString &property, const QVariant &value)
+    {
+        record(QStringLiteral("style %1=%2").arg(property, value.toString()));
+    }
     void record(const QString &call)
     {
         calls << call;

@@ -4,6 +4,7 @@
 #include "app/QuietTerminal.h"
 #include "browser/EngineBrowser.h"
 #include "platform/Exception.h"
+#include "platform/Guard.h"
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void styleWritesReachThePage_data();
     void styleWritesReachThePage();
     void scrollByMovesTenPixels();
+    void busyPageGetsMergedAccesses();
     void commandStatesFollowHistory();
     void documentWithoutBodyFails();
     void stylingIsOneAccess();
@@ -47,6 +49,10 @@ void TestBrowser::initTestCase()
     m_pages.add("untitled", PageServer::page(QByteArray()));
     m_pages.add("late", "<html><head></head><body><script>document.title='Late title'</script></body></html>");
     m_pages.add("tall", PageServer::tall());
+    // Every zoom written to the body, in window.zooms.
+    m_pages.add("zoom-log", PageServer::page("Zoom log", "<div style='height:3000px'>tall</div><script>window.zooms=[];"
+                                            "new MutationObserver(function(){zooms.push(document.body.style.zoom)})"
+                                            ".observe(document.body,{attributes:true,attributeFilter:['style']})</script>"));
     m_pages.add("a", PageServer::page("A", "<a id='next' href='b'>b</a>"));
     m_pages.add("b", PageServer::page("B"));
     m_pages.add("frames", PageServer::page("Frames", "<iframe src='b'></iframe>"));
@@ -137,7 +143,7 @@ void TestBrowser::styleWritesReachThePage()
     QFETCH(QVariant, value);
     QFETCH(QString, readBack);
     QVERIFY(load("titled"));
-    m_browser->setBodyStyle(property, value);
+    m_browser->styleBodyAndReadTitle({{property, value}});
     QCOMPARE(pageValue(m_browser->page(), "document.body.style." + property).toString(), readBack);
 }
 
@@ -150,6 +156,28 @@ void TestBrowser::scrollByMovesTenPixels()
     QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "window.scrollX").toInt(), 10, 10000);
     m_browser->scrollBy(0, -10);
     QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "window.scrollY").toInt(), 0, 10000);
+}
+
+// While the page is busy, one access waits for it and the rest are merged:
+// no scroll step is lost, and a zoom replaced before it was sent is never written.
+void TestBrowser::busyPageGetsMergedAccesses()
+{
+    QStringList reports;
+    const Guard::Report before = Guard::setReport([&](const QString &text) { reports << text; });
+    const QString busy = QStringLiteral("var t=Date.now();while(Date.now()-t<1000){}");
+    QVERIFY(load("zoom-log"));
+    m_browser->page()->runJavaScript(busy);
+    for (int i = 0; i < 7; ++i)
+        m_browser->scrollBy(0, 10);
+    m_browser->scrollBy(0, -10);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "scrollY").toInt(), 60, 10000);
+    m_browser->page()->runJavaScript(busy);
+    for (double zoom : {0.72, 0.82, 0.92})
+        m_browser->setBodyZoom(zoom);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "zooms.join()").toString(), QStringLiteral("0.72,0.92"), 10000);
+    QCoreApplication::processEvents();
+    QVERIFY2(reports.isEmpty(), qPrintable(reports.join(" | ")));
+    Guard::setReport(before);
 }
 
 void TestBrowser::commandStatesFollowHistory()
@@ -179,18 +207,17 @@ void TestBrowser::commandStatesFollowHistory()
 
 void TestBrowser::documentWithoutBodyFails()
 {
+    QStringList reports;
+    const Guard::Report before = Guard::setReport([&](const QString &text) { reports << text; });
     QVERIFY(load("svg"));
-    try {
-        m_browser->setBodyStyle(QStringLiteral("zoom"), 0.62);
-        QFAIL("a document without a body took a body style");
-    } catch (const Exception &e) {
-        QVERIFY2(e.message().contains(QLatin1String("null")), qPrintable(e.message()));
-    }
-    try {
-        m_browser->scrollBy(0, 10);
-    } catch (const Exception &) {
-        QFAIL("scrolling needs only the window");
-    }
+    m_browser->setBodyZoom(0.62);
+    QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"Cannot read properties of null (reading 'style')"}, 15000);
+    // Scrolling needs only the window: its answer comes before this read's.
+    m_browser->scrollBy(0, 10);
+    pageValue(m_browser->page(), "1");
+    QCoreApplication::processEvents();
+    QCOMPARE(reports.size(), 1);
+    Guard::setReport(before);
 }
 
 void TestBrowser::stylingIsOneAccess()

@@ -5,12 +5,15 @@
 #include "TestMain.h"
 #include "browser/EngineBrowser.h"
 #include "browser/ExternalLinks.h"
+#include "platform/PressDelay.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCursor>
 #include <QMessageBox>
+#include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -40,6 +43,29 @@ QMessageBox *waitForBox(int timeout = 10000)
     return nullptr;
 }
 
+QAbstractButton *openButton(QMessageBox *box)
+{
+    for (QAbstractButton *b : box->buttons())
+        if (b->text() == QLatin1String("Open"))
+            return b;
+    return nullptr;
+}
+
+// Open as the user presses it: once the question has shown a while, after a
+// move of the pointer onto it.
+void press(QMessageBox *box, QAbstractButton *button)
+{
+    QVERIFY(button);
+    QTest::mouseMove(button);
+    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<PressDelay *>()->ready(), 10000);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void pressOpen(QMessageBox *box)
+{
+    press(box, openButton(box));
+}
+
 QByteArray fillingLink(const QByteArray &href, const QByteArray &extra = {})
 {
     return "<a " + extra + " href=\"" + href + "\" style='display:block;height:2000px'>link</a>";
@@ -55,6 +81,8 @@ private Q_SLOTS:
 
     void externalLinkAsksFirst();
     void externalLinksNeedAClickEach();
+    void questionTakesNoHastyPress();
+    void questionOpensAwayFromThePointer();
     void externalLinksNeverAsRoot();
     void typedExternalAddressAsks();
     void newWindowsLoadWhatThePageCould_data();
@@ -161,12 +189,9 @@ void TestContainment::externalLinkAsksFirst()
     clickPage();
     box = waitForBox();
     QVERIFY(box);
-    QAbstractButton *open = nullptr;
-    for (QAbstractButton *b : box->buttons())
-        if (b->text() == QLatin1String("Open"))
-            open = b;
-    QVERIFY(open);
-    QTest::mouseClick(open, Qt::LeftButton);
+    pressOpen(box);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(launched(), QStringList{QStringLiteral("mailto:a@example.com")}, 10000);
     QVERIFY(openBoxes().isEmpty());
     QVERIFY(m_program->errors.isEmpty());
@@ -198,6 +223,90 @@ void TestContainment::externalLinksNeedAClickEach()
     QVERIFY(Program::pageShown("Next", 10000));
 }
 
+void TestContainment::questionTakesNoHastyPress()
+{
+    // The page turns the first press of a double click into the question.
+    m_pages.add("ssh", PageServer::page("Ssh", "<div style='height:2000px'>x</div><script>"
+        "document.onmousedown = () => { location = 'ssh://user@example.com'; };</script>"));
+    start("ssh");
+    QVERIFY(Program::pageShown("Ssh"));
+    // Timed from the moment the question shows, not from when the test finds it.
+    struct ShowClock : QObject {
+        QElapsedTimer shown;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched) && !shown.isValid())
+                shown.start();
+            return false;
+        }
+    } clock;
+    qApp->installEventFilter(&clock);
+    clickPage();
+    QMessageBox *box = waitForBox();
+    QVERIFY(box);
+    const QElapsedTimer &shown = clock.shown;
+    QVERIFY(shown.isValid());
+    QAbstractButton *open = openButton(box);
+    QVERIFY(open);
+    auto *delay = box->findChild<PressDelay *>();
+    QVERIFY(delay);
+    // Pressed at once, also after a move onto it: nothing.
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTest::mouseDClick(open, Qt::LeftButton);
+    QTest::mouseMove(open);
+    QTRY_VERIFY_WITH_TIMEOUT(delay->pointerMoved(), 10000);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTest::keyClick(open, Qt::Key_Space);
+    const qint64 pressedWithin = shown.elapsed();
+    QVERIFY2(pressedWithin < PressDelay::Delay, qPrintable(QString::number(pressedWithin)));
+    QVERIFY(box->isVisible());
+    // Waited out and pressed: it opens, and only once.
+    QTRY_VERIFY_WITH_TIMEOUT(delay->waitedOut(), 10000);
+    QVERIFY(shown.elapsed() >= PressDelay::Delay - 10);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(launched(), QStringList{QStringLiteral("ssh://user@example.com")}, 10000);
+    QVERIFY(openBoxes().isEmpty());
+
+    // Waited out, but the pointer has not moved since it showed: nothing.
+    clickPage();
+    box = waitForBox();
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<PressDelay *>()->waitedOut(), 10000);
+    QTest::mouseClick(openButton(box), Qt::LeftButton);
+    QVERIFY(box->isVisible());
+    // Cancel stays the default, and Escape answers at any time.
+    QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(openBoxes().isEmpty(), 10000);
+    QCOMPARE(launched().size(), 1);
+}
+
+void TestContainment::questionOpensAwayFromThePointer()
+{
+    start("b");
+    QVERIFY(Program::pageShown("B"));
+    QCursor::setPos(0, 0);
+    Program::type(QStringLiteral("ssh://user@example.com"));
+    QMessageBox *box = waitForBox();
+    QVERIFY(box);
+    // Where Open shows with the pointer out of the way; the pointer goes there.
+    const QRect first(openButton(box)->mapToGlobal(QPoint(0, 0)), openButton(box)->size());
+    QPointer<QMessageBox> gone = box;
+    QTest::keyClick(box, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!gone, 10000);
+    QCursor::setPos(first.center());
+    QTRY_COMPARE(QCursor::pos(), first.center());
+    Program::type(QStringLiteral("ssh://user@example.com"));
+    box = waitForBox();
+    QVERIFY(box);
+    QAbstractButton *open = openButton(box);
+    const QRect now(open->mapToGlobal(QPoint(0, 0)), open->size());
+    QVERIFY2(!now.contains(QCursor::pos()), qPrintable(QStringLiteral("%1,%2").arg(now.x()).arg(now.y())));
+    QVERIFY(!box->frameGeometry().contains(QCursor::pos()));
+    QVERIFY(box->screen()->availableGeometry().contains(box->frameGeometry()));
+    QTest::keyClick(box, Qt::Key_Escape);
+}
+
 void TestContainment::externalLinksNeverAsRoot()
 {
     ExternalLinks::runningAsRoot = [] { return true; };
@@ -209,7 +318,7 @@ void TestContainment::externalLinksNeverAsRoot()
     QCOMPARE(box->text(), QStringLiteral("Links to other programs are not opened while running as root.\n\n"
                                          "mailto:a@example.com"));
     QCOMPARE(box->buttons().size(), 1);
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    press(box, box->button(QMessageBox::Ok));
     QTRY_VERIFY_WITH_TIMEOUT(openBoxes().isEmpty(), 10000);
     QTest::qWait(300);
     QVERIFY(launched().isEmpty());
@@ -223,9 +332,9 @@ void TestContainment::typedExternalAddressAsks()
     QMessageBox *box = waitForBox();
     QVERIFY(box);
     QVERIFY(box->text().endsWith(QLatin1String("\n\nssh://user@example.com")));
-    for (QAbstractButton *b : box->buttons())
-        if (b->text() == QLatin1String("Open"))
-            QTest::mouseClick(b, Qt::LeftButton);
+    pressOpen(box);
+    if (QTest::currentTestFailed())
+        return;
     QTRY_COMPARE_WITH_TIMEOUT(launched(), QStringList{QStringLiteral("ssh://user@example.com")}, 10000);
     // The screen and what was typed stay.
     QCOMPARE(screen()->LocationURL(), m_pages.url("b"));

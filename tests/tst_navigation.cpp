@@ -32,6 +32,10 @@ private Q_SLOTS:
     void backAndForward();
     void everyPageStyledAndZoomed();
     void keysAndWheelScroll();
+    void wheelOverThePageFollowsTheFocus_data();
+    void wheelOverThePageFollowsTheFocus();
+    void zoomKeepsTheTopSection_data();
+    void zoomKeepsTheTopSection();
     void documentWithoutBody();
     void everyFrameAtTheZoom();
     void fragmentsLandRight_data();
@@ -58,6 +62,9 @@ void TestNavigation::initTestCase()
     m_pages.add("late", PageServer::zoomRecorder("Late pictures", "<h1>Late pictures</h1>" + PageServer::latePictures()));
     m_pages.add("late-again", PageServer::zoomRecorder("Late again", PageServer::latePictures()));
     m_pages.add("sections", PageServer::sections());
+    // Every scroll position the page goes through, in window.seen.
+    m_pages.add("scroll-log", PageServer::page("Scroll log", "<div style='height:3000px'>tall</div><script>window.seen=[];"
+                                              "addEventListener('scroll',function(){seen.push(scrollY)})</script>"));
     m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><title>Picture</title></svg>",
                 "image/svg+xml");
 }
@@ -194,6 +201,85 @@ void TestNavigation::keysAndWheelScroll()
     QSpontaneKeyEvent::setSpontaneous(&notch);
     QApplication::sendEvent(Form1->Edit1, &notch);
     QTRY_COMPARE(pageValue("window.scrollY").toInt(), 20);
+}
+
+void TestNavigation::wheelOverThePageFollowsTheFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("URL bar") << "Edit1";
+    QTest::newRow("key catcher") << "Edit2";
+    QTest::newRow("page") << "page";
+}
+
+void TestNavigation::wheelOverThePageFollowsTheFocus()
+{
+    QFETCH(QString, focus);
+    start("scroll-log");
+    QVERIFY(loaded(QStringLiteral("Scroll log")));
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QWidget *focused = focus == "Edit1" ? Form1->Edit1 : focus == "Edit2" ? Form1->Edit2 
+                                                                    : static_cast<TEngineBrowser *>(Form1->WebBrowser1)->view()->focusProxy();
+    focused->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), focused);
+    // Delivered where the window system delivers it: to what is under the pointer.
+    const QPoint over = Form1->WebBrowser1->mapToGlobal(QPoint(240, 100));
+    QWidget *target = QApplication::widgetAt(over);
+    QVERIFY(target && Form1->WebBrowser1->isAncestorOf(target));
+    const auto notch = [&] {
+        const QPointF at = target->mapFromGlobal(QPointF(over));
+        QWheelEvent event(at, QPointF(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QSpontaneKeyEvent::setSpontaneous(&event);
+        QApplication::sendEvent(target, &event);
+    };
+    notch();
+    if (focus == "page") {
+        // The engine's own step, as in any browser.
+        QTRY_VERIFY_WITH_TIMEOUT(pageValue("scrollY").toInt() > 20, 10000);
+        return;
+    }
+    QTRY_COMPARE(pageValue("scrollY").toInt(), 10);
+    notch();
+    QTRY_COMPARE(pageValue("scrollY").toInt(), 20);
+    QCOMPARE(pageValue("seen.join()").toString(), QStringLiteral("10,20"));
+}
+
+void TestNavigation::zoomKeepsTheTopSection_data()
+{
+    QTest::addColumn<int>("clicksBefore"); // from 0.62; negative: zoom out
+    QTest::addColumn<bool>("zoomIn");
+    QTest::addColumn<QString>("zoomAfter");
+    QTest::newRow("0.5, zoom in") << -2 << true << "0.6";
+    QTest::newRow("0.62, zoom in") << 0 << true << "0.72";
+    QTest::newRow("0.62, zoom out") << 0 << false << "0.52";
+    QTest::newRow("1.0, zoom out") << 4 << false << "0.9";
+}
+
+void TestNavigation::zoomKeepsTheTopSection()
+{
+    QFETCH(int, clicksBefore);
+    QFETCH(bool, zoomIn);
+    QFETCH(QString, zoomAfter);
+    const QPoint zoomOut(753, 50), zoomInButton(753, 100);
+    start("sections");
+    QVERIFY(loaded(QStringLiteral("Sections")));
+    for (int i = 0; i < qAbs(clicksBefore); ++i)
+        QTest::mouseClick(Form1, Qt::LeftButton, {}, clicksBefore < 0 ? zoomOut : zoomInButton);
+    QTRY_COMPARE(pageValue("document.body.style.zoom").toString(), QString::number(PageZoom, 'g', 15));
+    // Half of section 25 above the top of the screen.
+    pageValue("document.getElementById('section-25').scrollIntoView();"
+              "scrollBy(0, 150 * parseFloat(document.body.style.zoom))");
+    const QString above = QStringLiteral("(function(){var r=document.getElementById('section-25').getBoundingClientRect();"
+                                         "return Math.round(-100*r.top/r.height)})()");
+    QCOMPARE(pageValue("topSection()").toString(), QStringLiteral("section-25"));
+    const int before = pageValue(above).toInt();
+    QVERIFY2(before > 40 && before < 60, qPrintable(QString::number(before)));
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, zoomIn ? zoomInButton : zoomOut);
+    QTRY_COMPARE(pageValue("document.body.style.zoom").toString(), zoomAfter);
+    QCOMPARE(pageValue("topSection()").toString(), QStringLiteral("section-25"));
+    const int kept = pageValue(above).toInt();
+    QVERIFY2(qAbs(kept - before) <= 2, qPrintable(QString("%1 then %2").arg(before).arg(kept)));
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 void TestNavigation::documentWithoutBody()

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QDirIterator>
 #include <QMessageBox>
@@ -65,6 +66,7 @@ private Q_SLOTS:
     void pageStrings();
     void scriptThatNeverReturns();
     void rendererKilled();
+    void rendererThatCannotStart();
     void hostilePages_data();
     void hostilePages();
     void badAddresses_data();
@@ -253,6 +255,52 @@ void TestReliability::rendererKilled()
     QVERIFY(m_program->errors.isEmpty());
     type(m_pages.url("next"));
     QVERIFY(loaded("Next"));
+}
+
+void TestReliability::rendererThatCannotStart()
+{
+    start("b");
+    QVERIFY(loaded("B"));
+    QWebEnginePage *page = screen()->page();
+    QSignalSpy died(page, &QWebEnginePage::renderProcessTerminated);
+    QSignalSpy loads(page, &QWebEnginePage::loadStarted);
+    // Each renderer ends as soon as it is there, as where none can start:
+    // the page's, then the one its notice would load in.
+    for (int death = 1; death <= 2; ++death) {
+        qint64 pid = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((pid = page->renderProcessPid()) > 0, 20000);
+        ::kill(pid_t(pid), SIGKILL);
+        QTRY_COMPARE_WITH_TIMEOUT(died.size(), death, 20000);
+    }
+    // It stops trying, and says so in its own widgets.
+    auto *notice = screen()->findChild<QWidget *>(QStringLiteral("engineNotice"));
+    QVERIFY(notice);
+    QTRY_VERIFY_WITH_TIMEOUT(notice->isVisible(), 10000);
+    QCOMPARE(notice->geometry(), screen()->rect());
+    QStringList texts;
+    for (QLabel *label : notice->findChildren<QLabel *>()) {
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        texts << label->text();
+    }
+    QVERIFY2(texts.join(' ').contains(QLatin1String("The web engine cannot start")), qPrintable(texts.join(' ')));
+    QVERIFY(texts.join(' ').contains(QLatin1String("/dev/shm")));
+    // Nothing more is loaded, no renderer started, no error shown; the bar
+    // keeps the address.
+    const int loadsBefore = int(loads.size());
+    QTest::keyClick(Form1, Qt::Key_Down); // a page access finds no page to wait for
+    QTRY_VERIFY(!page->isLoading());
+    QCOMPARE(int(loads.size()), loadsBefore);
+    QCOMPARE(died.size(), 2);
+    QVERIFY(page->renderProcessPid() <= 0);
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("b"));
+    QCOMPARE(Form1->Label1->Caption(), QStringLiteral("The web engine cannot start"));
+    QVERIFY(m_program->errors.isEmpty());
+    // An address asked for is tried again.
+    type(m_pages.url("next"));
+    QVERIFY(loaded("Next"));
+    QVERIFY(!notice->isVisible());
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("next"));
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 void TestReliability::hostilePages_data()

@@ -5,10 +5,19 @@
 
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <deque>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 constexpr int ShortIdle = 400; // ms, for the tests that wait for a timeout
@@ -67,6 +76,76 @@ QByteArray get(quint16 port, const QByteArray &path = "/readme.htm", const QByte
 {
     return method + ' ' + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + QByteArray::number(port) + "\r\n\r\n";
 }
+
+// Plain blocking sockets, for clients on threads of their own.
+int dial(quint16 port, int timeoutSeconds = 0)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    timeval patience{timeoutSeconds, 0}; // connect() waits as long as a send would
+    if (fd >= 0 && timeoutSeconds > 0)
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &patience, sizeof patience);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+// One request sent whole at once on a new connection; whether a whole 200
+// answer came back, each step within two seconds (a handshake the server's
+// queue dropped comes again after one).
+bool fetchOnce(quint16 port)
+{
+    const int fd = dial(port, 2);
+    if (fd < 0)
+        return false;
+    timeval patience{2, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const QByteArray request = get(port);
+    bool answered = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+    QByteArray in;
+    char buffer[16384];
+    qsizetype whole = -1;
+    while (answered && (whole < 0 || in.size() < whole)) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            break;
+        in.append(buffer, n);
+        const qsizetype end = in.indexOf("\r\n\r\n");
+        if (whole < 0 && end >= 0)
+            whole = end + 4 + QRegularExpression(QStringLiteral("\r\nContent-Length: (\\d+)\r\n"))
+                                  .match(QString::fromLatin1(in.left(end + 2))).captured(1).toLongLong();
+    }
+    ::close(fd);
+    return answered && whole > 0 && in.size() >= whole && in.startsWith("HTTP/1.1 200 OK\r\n");
+}
+
+// The server on a thread of its own, as the program runs it.
+class ServerThread {
+public:
+    ServerThread()
+    {
+        auto *server = new ReadmeServer;
+        server->moveToThread(&m_thread);
+        QObject::connect(&m_thread, &QThread::finished, server, &QObject::deleteLater);
+        m_thread.start();
+        QMetaObject::invokeMethod(server, [this, server] { m_port = server->listen(); }, Qt::BlockingQueuedConnection);
+    }
+    ~ServerThread()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+    quint16 port() const { return m_port; }
+
+private:
+    QThread m_thread;
+    quint16 m_port = 0;
+};
 } // namespace
 
 class TestServer : public QObject {
@@ -80,6 +159,7 @@ private Q_SLOTS:
     void closesConnectionsThatKeepItWaiting();
     void connectionsBeyondTheCapPushOutSilentOnesFirst();
     void pageLoadsDuringAnIdleFlood();
+    void answersWholeHeadsDuringAConnectionFlood();
 };
 
 void TestServer::answersOnlyItsOwnPagesToItsOwnName_data()
@@ -135,7 +215,14 @@ void TestServer::answersOnlyItsOwnPagesToItsOwnName_data()
     row("HTTP/2", "GET /readme.htm HTTP/2.0\r\n" + host + "\r\n", bad, true);
     row("folded field", "GET /readme.htm HTTP/1.1\r\n" + host + "X-A: b\r\n c\r\n\r\n", bad, true);
     row("space before colon", "GET /readme.htm HTTP/1.1\r\nHost : 127.0.0.1:%1\r\n\r\n", bad, true);
-    row("bare line feed", "GET /readme.htm HTTP/1.1\r\n" + host + "X-A: b\nHost: intruder.example\r\n\r\n", bad, true);
+    row("bare line feed before a second host", "GET /readme.htm HTTP/1.1\r\n" + host + "X-A: b\nHost: intruder.example\r\n\r\n", bad, true);
+    // As HTTP allows: empty lines before the request, bare line feeds as line ends.
+    row("empty line first", "\r\nGET /readme.htm HTTP/1.1\r\n" + host + "\r\n", ok, false);
+    row("empty lines first", "\r\n\n\r\nGET /readme.htm HTTP/1.1\r\n" + host + "\r\n", ok, false);
+    row("bare line feeds", "GET /readme.htm HTTP/1.1\nHost: 127.0.0.1:%1\nAccept: */*\n\n", ok, false);
+    row("mixed line ends", "GET /readme.htm HTTP/1.1\r\nHost: 127.0.0.1:%1\nAccept: */*\r\n\n", ok, false);
+    row("bare line feeds, rebound name", "GET /readme.htm HTTP/1.1\nHost: intruder.example\n\n", misdirected, true);
+    row("bare carriage return", "GET /readme.htm HTTP/1.1\r\nHost: 127.0.0.1:%1\rX-A: b\r\n\r\n", bad, true);
     row("not HTTP", QByteArray("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15), bad, true);
 
     const QByteArray fill = "X-Fill: " + QByteArray(ReadmeServer::MaxHeadBytes, 'a') + "\r\n";
@@ -301,6 +388,67 @@ void TestServer::pageLoadsDuringAnIdleFlood()
     QVERIFY(ok);
     QCOMPARE(page.title(), QStringLiteral("Corvane Web Simulator - read me"));
     flood.clear();
+}
+
+void TestServer::answersWholeHeadsDuringAConnectionFlood()
+{
+    ServerThread server;
+    QVERIFY(server.port() != 0);
+    // Four threads open connections that never say a word, about 7,000 a
+    // second in all, each keeping its last few hundred open; bounded in
+    // count and time.
+    constexpr int Flooders = 4, PerThread = 12000;
+    constexpr size_t KeptOpen = 256;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    std::atomic<bool> stop = false;
+    std::atomic<int> opened = 0;
+    // Ended and joined however the test ends.
+    struct Threads : std::vector<std::thread> {
+        std::atomic<bool> &stop;
+        explicit Threads(std::atomic<bool> &s) : stop(s) {}
+        ~Threads()
+        {
+            stop = true;
+            for (std::thread &t : *this)
+                t.join();
+        }
+    } flood(stop);
+    for (int t = 0; t < Flooders; ++t)
+        flood.emplace_back([&] {
+            std::deque<int> open;
+            auto next = std::chrono::steady_clock::now();
+            for (int i = 0; i < PerThread && !stop && std::chrono::steady_clock::now() < until; ++i) {
+                if (const int fd = dial(server.port()); fd >= 0) {
+                    open.push_back(fd);
+                    ++opened;
+                }
+                if (open.size() > KeptOpen) {
+                    ::close(open.front());
+                    open.pop_front();
+                }
+                next += std::chrono::microseconds(1000000 * Flooders / 7000);
+                std::this_thread::sleep_until(next);
+            }
+            for (int fd : open)
+                ::close(fd);
+        });
+    // Ordinary requests meanwhile, each sent whole on a connection of its own.
+    QTRY_VERIFY_WITH_TIMEOUT(opened > 1000, 10000);
+    constexpr int MostRequests = 1000;
+    int answered = 0, asked = 0;
+    // One request for every hundred flooding connections, spread over the flood.
+    for (; asked < MostRequests && std::chrono::steady_clock::now() < until; ++asked) {
+        answered += fetchOnce(server.port());
+        QVERIFY(QTest::qWaitFor([&] { return opened >= 1000 + 100 * asked || std::chrono::steady_clock::now() >= until; }, 10000));
+    }
+    const int flooded = opened;
+    // A server that falls behind makes the kernel drop handshakes, which
+    // stalls the flood and every request alike.
+    QVERIFY2(asked >= 100, qPrintable(QStringLiteral("%1 requests, %2 connections flooded in").arg(asked).arg(flooded)));
+    QVERIFY2(answered * 10 >= asked * 9, qPrintable(QStringLiteral("%1 of %2 answered, %3 connections flooded in")
+                                                        .arg(answered).arg(asked).arg(flooded)));
+    // Still serving once the flood is over.
+    QVERIFY(fetchOnce(server.port()));
 }
 
 CORVANE_TEST_MAIN(TestServer)

@@ -5,6 +5,7 @@
 #include "Program.h"
 #include "TestMain.h"
 #include "browser/EngineBrowser.h"
+#include "browser/HangGuard.h"
 #include "browser/ScreenDialog.h"
 #include "browser/ScreenPage.h"
 
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QSpontaneKeyEvent>
+#include <QWheelEvent>
 #include <QWebEngineNavigationRequest>
 #include <QWebEngineView>
 #include <deque>
@@ -152,8 +155,12 @@ private Q_SLOTS:
     void leavingClosesTheDialog_data();
     void leavingClosesTheDialog();
     void beforeUnloadAsksInTheScreen();
+    void pageLeadingElsewhereLetsGo();
+    void leftPageGetsTheHangLimit_data();
+    void leftPageGetsTheHangLimit();
     void hungPageLetsGo_data();
     void hungPageLetsGo();
+    void inputToAHungPageWaitsOnce();
 
 private:
     void start(const QString &page);
@@ -190,7 +197,19 @@ void TestTraps::initTestCase()
                                                 "<div style='height:400px' onclick='location.reload()'>again</div>"));
     m_pages.add("unsaved", html("Unsaved", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'}"
                                            "</script><div style='height:400px'>unsaved</div>"));
+    // Asks before it is left, then keeps its renderer busy while it unloads.
+    m_pages.add("slow-unload", html("Slow unload", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'};"
+                                                   "function busy(){var t=Date.now();while(Date.now()-t<20000){}}"
+                                                   "addEventListener('pagehide',busy);addEventListener('unload',busy)</script>"
+                                                   "<div style='height:400px'>unsaved</div>"));
+    m_pages.add("asks", html("Asks", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'}</script>"
+                                     "<div style='height:400px'>unsaved</div>"));
+    m_pages.add("late", html("Late", "<p>came late</p>"));
+    m_pages.add("mailto-press", html("Press", "<div style='height:400px'>x</div>"
+                                              "<script>onmousedown=function(){location='ssh://user@example.com'}</script>"));
     m_pages.add("hang", "<html><head><title>Hang</title><script>for(;;){}</script></head><body></body></html>");
+    m_pages.add("hang-later", html("Hang later", "<div style='height:3000px'>tall</div>"
+                                                 "<script>setTimeout(function(){for(;;){}},2000)</script>"));
 }
 
 void TestTraps::cleanup()
@@ -448,6 +467,69 @@ void TestTraps::beforeUnloadAsksInTheScreen()
     QCOMPARE(m_boxes->modalDialogs, 0);
 }
 
+// A page that heads for another program's address on a press cancels the
+// navigation the user asked for just before: it is made again.
+void TestTraps::pageLeadingElsewhereLetsGo()
+{
+    start("mailto-press");
+    QVERIFY(loaded("Press"));
+    Form1->Edit1->setFocus();
+    Form1->Edit1->setText(url("next"));
+    QTest::keyClick(Form1->Edit1, Qt::Key_Return);
+    clickPage();
+    QVERIFY(loaded("Next", WayOut));
+    QCOMPARE(Form1->Edit1->text(), url("next"));
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget *w : widgets)
+        QVERIFY(!qobject_cast<QMessageBox *>(w) || !w->isVisible());
+}
+
+void TestTraps::leftPageGetsTheHangLimit_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<bool>("ended"); // whether the renderer of the page left is ended
+    QTest::newRow("unload handlers busy 20 s each") << "slow-unload" << "next" << true;
+    // A page that answers keeps its renderer while the next one is slow to come.
+    QTest::newRow("next page slow to come") << "asks" << "held/late" << false;
+}
+
+void TestTraps::leftPageGetsTheHangLimit()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, next);
+    QFETCH(bool, ended);
+    const bool held = next.startsWith(QLatin1String("held/"));
+    if (held)
+        m_pages.hold();
+    start(page);
+    QVERIFY(loaded(page == "asks" ? "Asks" : "Slow unload"));
+    clickPage();
+    QTRY_VERIFY(pageValue(screen()->page(), "navigator.userActivation.hasBeenActive").toBool());
+    QSignalSpy died(screen()->page(), &QWebEnginePage::renderProcessTerminated);
+    QElapsedTimer confirmed;
+    m_user->then([&confirmed](ScreenDialog *dialog) {
+        confirmed.start();
+        dialog->answer(ScreenDialog::Answer::Ok);
+    });
+    type(url(next));
+    QVERIFY(m_user->finished());
+    if (held) {
+        // Well past the limit, the page left still answers and the next one is on its way.
+        QTRY_VERIFY_WITH_TIMEOUT(m_pages.waiting() > 0 && confirmed.elapsed() > 2 * HangGuard::Patience, WayOut);
+        m_pages.release();
+    }
+    const QString title = held ? QStringLiteral("Late") : QStringLiteral("Next");
+    QVERIFY(loaded(title, WayOut + 20000));
+    // Far sooner than the handlers' 40 s: the limit and a new renderer's start.
+    if (!held)
+        QVERIFY2(confirmed.elapsed() < WayOut, qPrintable(QString::number(confirmed.elapsed())));
+    QCOMPARE(died.size() > 0, ended);
+    QCOMPARE(Form1->Edit1->text(), url(next));
+    QCOMPARE(m_user->unexpected, 0);
+    QVERIFY(m_boxes->errors.isEmpty());
+}
+
 void TestTraps::hungPageLetsGo_data()
 {
     QTest::addColumn<QString>("action");
@@ -500,6 +582,50 @@ void TestTraps::hungPageLetsGo()
     QVERIFY(screen()->page()->renderProcessPid() != renderer);
     for (const QString &e : std::as_const(m_program->errors))
         QCOMPARE(e, QStringLiteral("corvane: The page did not answer."));
+}
+
+// Wheel notches, arrow keys and zoom clicks keep coming while the page hangs:
+// none waits inside another, the silence is reported once, and the user
+// still gets out.
+void TestTraps::inputToAHungPageWaitsOnce()
+{
+    start("b");
+    QVERIFY(loaded("B"));
+    type(url("hang-later"));
+    QVERIFY(loaded("Hang later"));
+    Form1->Edit2->setFocus();
+    int sent = 0, deepest = 0;
+    QTimer burst;
+    connect(&burst, &QTimer::timeout, this, [&] {
+        deepest = qMax(deepest, screen()->accessesWaiting());
+        ++sent;
+        if (sent % 10 == 0) {
+            QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, sent % 20 ? 50 : 100));
+        } else if (sent % 3 == 0) {
+            QTest::keyClick(Form1->Edit2, Qt::Key_Down);
+        } else {
+            QWheelEvent notch(QPointF(60, 300), Form1->mapToGlobal(QPointF(60, 300)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&notch);
+            QApplication::sendEvent(Form1, &notch);
+        }
+        if (sent == 400)
+            burst.stop();
+    });
+    burst.start(10);
+    QTRY_VERIFY_WITH_TIMEOUT(!burst.isActive(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_program->errors.isEmpty(), 30000);
+    QVERIFY2(m_program->errors.first().endsWith(QLatin1String(": The page did not answer.")),
+             qPrintable(m_program->errors.first()));
+    QVERIFY(deepest <= 1);
+    // Out of the page, and no more reports of it over the next one.
+    type(url("next"));
+    QVERIFY(loaded("Next"));
+    QCOMPARE(m_program->errors.size(), 1);
+    QTest::keyClick(Form1->Edit2, Qt::Key_Down);
+    QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
+    QTRY_COMPARE(pageValue(screen()->page(), "document.body.style.zoom").toString(), QString::number(PageZoom, 'g', 15));
+    QCOMPARE(m_program->errors.size(), 1);
 }
 
 CORVANE_TEST_MAIN(TestTraps)

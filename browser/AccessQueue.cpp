@@ -1,0 +1,123 @@
+#include "browser/AccessQueue.h"
+#include "browser/PageScript.h"
+#include "platform/Exception.h"
+#include "platform/Guard.h"
+
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace {
+// Not from inside the engine's answer: the error box waits in a loop of its own.
+void reportLater(QObject *context, const QString &message)
+{
+    QTimer::singleShot(0, context, [message] { HandleException(Exception(message)); });
+}
+} // namespace
+
+AccessQueue::AccessQueue(QWebEnginePage *page, std::function<bool()> mayAnswer)
+    : QObject(page), m_page(page), m_mayAnswer(std::move(mayAnswer))
+{
+    m_timeout.setSingleShot(true);
+    m_timeout.setInterval(Timeout);
+    connect(&m_timeout, &QTimer::timeout, this, &AccessQueue::silent);
+}
+
+void AccessQueue::scrollBy(int x, int y)
+{
+    // A page that does not answer gets no backlog to scroll through later.
+    if (m_silent || !m_mayAnswer())
+        return;
+    if (!m_pending.empty() && !m_pending.back().zoom) {
+        m_pending.back().x += x;
+        m_pending.back().y += y;
+    } else {
+        m_pending.push_back({x, y, std::nullopt});
+    }
+    sendNext();
+}
+
+void AccessQueue::setZoom(double zoom)
+{
+    if (m_silent || !m_mayAnswer())
+        return;
+    // Only the last zoom counts; the scrolls on either side of the one it
+    // replaces come together.
+    std::vector<Access> kept;
+    for (const Access &access : m_pending) {
+        if (access.zoom)
+            continue;
+        if (!kept.empty() && !kept.back().zoom) {
+            kept.back().x += access.x;
+            kept.back().y += access.y;
+        } else {
+            kept.push_back(access);
+        }
+    }
+    kept.push_back({0, 0, zoom});
+    m_pending = std::move(kept);
+    sendNext();
+}
+
+void AccessQueue::sendNext()
+{
+    while (!m_sent && !m_pending.empty()) {
+        const Access access = m_pending.front();
+        m_pending.erase(m_pending.begin());
+        if (!access.zoom && access.x == 0 && access.y == 0)
+            continue; // turns that cancel out
+        m_sent = access;
+        const QString script = access.zoom ? PageScript::setBodyZoomKeepingPlace(*access.zoom)
+                                           : PageScript::scrollBy(access.x, access.y);
+        QPointer<AccessQueue> self(this);
+        const int generation = m_generation;
+        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, generation](const QVariant &result) {
+            if (self)
+                self->answered(generation, result);
+        });
+        m_timeout.start();
+    }
+}
+
+void AccessQueue::answered(int generation, const QVariant &result)
+{
+    if (generation != m_generation)
+        return; // meant for a document no longer shown
+    m_timeout.stop();
+    m_sent.reset();
+    m_silent = false;
+    try {
+        PageScript::unwrap(result);
+    } catch (const Exception &error) {
+        reportLater(this, error.message());
+    }
+    sendNext();
+}
+
+void AccessQueue::silent()
+{
+    // A page whose dialog waits for the user answers once it is closed.
+    if (!m_mayAnswer()) {
+        m_timeout.start();
+        return;
+    }
+    m_silent = true;
+    m_pending.clear();
+    if (mayReportSilence())
+        reportLater(this, QStringLiteral("The page did not answer"));
+}
+
+void AccessQueue::forget()
+{
+    ++m_generation;
+    m_pending.clear();
+    m_sent.reset();
+    m_timeout.stop();
+    m_silent = false;
+    m_silenceReported = false;
+}
+
+bool AccessQueue::mayReportSilence()
+{
+    return !std::exchange(m_silenceReported, true);
+}

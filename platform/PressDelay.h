@@ -1,0 +1,36 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+
+class QAbstractButton;
+class QWidget;
+
+// Buttons of a question that take no press, by pointer or key, until a while
+// after the question shows and the pointer has moved since: a click or a key
+// meant for what was there before cannot answer it.
+class PressDelay : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int Delay = 800; // ms
+
+    // Watches the buttons of `window`, from when it shows.
+    PressDelay(QWidget *window, const QList<QAbstractButton *> &buttons);
+    ~PressDelay() override;
+
+    bool waitedOut() const { return m_shown.isValid() && m_shown.elapsed() >= Delay; }
+    bool pointerMoved() const { return m_moved; }
+    bool ready() const { return waitedOut() && m_moved; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    QList<QPointer<QAbstractButton>> m_buttons;
+    QElapsedTimer m_shown;
+    QPoint m_pointerAtShow;
+    bool m_moved = false;
+};
