@@ -154,3 +154,19 @@ void TForm1::FormMouseWheelUp()
 {
     WebBrowser1->scrollBy(0, -10);
 }
+
+void TForm1::FocusUrlBar()
+{
+    Edit1->setFocus(Qt::ShortcutFocusReason);
+    Edit1->selectAll();
+}
+
+void TForm1::Edit1Escape()
+{
+    Edit2->setFocus(Qt::ShortcutFocusReason);
+}
+
+void TForm1::MenuKey()
+{
+    PopupMenu1->Popup(Edit1->mapToGlobal(QPoint(0, Edit1->height())));
+}

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Controls.h"
 #include "platform/Edit.h"
+#include "platform/FocusMark.h"
 #include "platform/Form.h"
 #include "platform/PopupMenu.h"
 #include "platform/Timer.h"
@@ -25,6 +26,7 @@ public:
     TLabel *Label6;
     TImage *Image4;
     TProgressBar *ProgressBar1;
+    TFocusMark *FocusMark1;
     TEdit *Edit2, *Edit1;
     TWebBrowser *WebBrowser1;
     TTimer *Timer1, *Timer2, *Timer3;
@@ -50,6 +52,10 @@ public:
     void WebBrowser1ProgressChange(int progress, int progressMax);
     void FormMouseWheelDown();
     void FormMouseWheelUp();
+    // Keyboard routes beside the mouse's.
+    void FocusUrlBar();
+    void Edit1Escape();
+    void MenuKey();
 
 private:
     void loadDescription();

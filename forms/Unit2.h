@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Controls.h"
+#include "platform/FocusMark.h"
 #include "platform/Form.h"
 #include "platform/Timer.h"
 
@@ -15,6 +16,7 @@ public:
     TLabel *Label2;
     TImage *Image3;
     TLabel *Label3;
+    TFocusMark *FocusMark1;
     TTimer *Timer1, *Timer2, *Timer3;
 
     void FormShow();

@@ -1,6 +1,7 @@
 // Window description of the home screen.
 #include "forms/Palette.h"
 #include "forms/Unit2.h"
+#include "platform/Shortcuts.h"
 
 void TForm2::loadDescription()
 {
@@ -19,19 +20,31 @@ void TForm2::loadDescription()
         .picture = QStringLiteral(":/assets/device-portrait.svg")});
     Label1 = new TLabel(this, {.name = QStringLiteral("Label1"), .left = 173, .top = 132,
         .font = {.family = QStringLiteral("Arial"), .pixelSize = 13, .bold = true},
-        .color = QColor(148, 148, 148), .autoSize = true});
+        .color = QColor(148, 148, 148), .autoSize = true,
+        .accessible = {.role = QAccessible::StaticText, .description = QStringLiteral("Clock")}});
     Image2 = new TImage(this, {.name = QStringLiteral("Image2"), .left = 278, .top = 427,
         .picture = QStringLiteral(":/assets/exit-lit.svg"), .visible = false});
     Label2 = new TLabel(this, {.name = QStringLiteral("Label2"), .left = 272, .top = 424, .width = 65, .height = 65,
         .onMouseDown = [this](Qt::MouseButton button) { Label2MouseDown(button); },
         .onMouseEnter = [this] { Label2MouseEnter(); },
-        .onMouseLeave = [this] { Label2MouseLeave(); }});
+        .onMouseLeave = [this] { Label2MouseLeave(); },
+        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Exit")}});
     Image3 = new TImage(this, {.name = QStringLiteral("Image3"), .left = 202, .top = 529,
         .picture = QStringLiteral(":/assets/browser-lit.svg"), .visible = false});
     Label3 = new TLabel(this, {.name = QStringLiteral("Label3"), .left = 200, .top = 528, .width = 62, .height = 62,
         .onClick = [this] { Label3Click(); },
         .onMouseEnter = [this] { Label3MouseEnter(); },
-        .onMouseLeave = [this] { Label3MouseLeave(); }});
+        .onMouseLeave = [this] { Label3MouseLeave(); },
+        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Browser")}});
+    // Enter runs the browser icon: the ring shows it.
+    FocusMark1 = new TFocusMark(this, {.name = QStringLiteral("FocusMark1"), .color = Palette::Progress});
+    FocusMark1->follow(this, {196, 524, 70, 70}, 16);
+
+    addShortcuts(this, {
+        {.keys = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
+         .onActivated = [this] { Label3->Click(); }},
+        {.keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)}, .onActivated = [this] { Label2->Click(); }},
+    });
 
     Timer1 = new TTimer(this, {.interval = 1000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});
     Timer2 = new TTimer(this, {.interval = 10, .enabled = false, .onTimer = [this] { Timer2Timer(); }});

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Controls.h"
+#include "platform/FocusMark.h"
 #include "platform/Form.h"
 
 // The About box.
@@ -11,6 +12,7 @@ public:
     TLabel *Label2, *Label3;
     TSpeedButton *SpeedButton1;
     TLabel *Label1;
+    TFocusMark *FocusMark1;
 
     void FormShow();
     void SpeedButton1Click();

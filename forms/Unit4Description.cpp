@@ -1,6 +1,7 @@
 // Window description of the About box.
 #include "forms/Palette.h"
 #include "forms/Unit4.h"
+#include "platform/Shortcuts.h"
 
 void TForm4::loadDescription()
 {
@@ -11,6 +12,7 @@ void TForm4::loadDescription()
         .alphaBlend = false,
         .stayOnTop = true,
         .position = TPosition::DesktopCenter,
+        .accessibleRole = QAccessible::Dialog,
         .onShow = [this] { FormShow(); },
     });
 
@@ -21,8 +23,19 @@ void TForm4::loadDescription()
     SpeedButton1 = new TSpeedButton(this, {.name = QStringLiteral("SpeedButton1"), .left = 160, .top = 235,
         .width = 89, .height = 17, .caption = QStringLiteral("Close"),
         .font = {.family = QStringLiteral("Arial"), .pixelSize = 11, .bold = true},
-        .color = QColor(255, 255, 255), .onClick = [this] { SpeedButton1Click(); }});
+        .color = QColor(255, 255, 255), .onClick = [this] { SpeedButton1Click(); },
+        .accessible = {.role = QAccessible::PushButton}});
     Label1 = new TLabel(this, {.name = QStringLiteral("Label1"), .left = 16, .top = 16, .width = 385, .height = 209,
         .font = {.family = QStringLiteral("Arial"), .pixelSize = 11, .bold = true},
-        .color = QColor(255, 255, 255), .wordWrap = true});
+        .color = QColor(255, 255, 255), .wordWrap = true,
+        .accessible = {.role = QAccessible::StaticText}});
+    // Escape, Enter and Space close the box: the ring marks its one button.
+    FocusMark1 = new TFocusMark(this, {.name = QStringLiteral("FocusMark1"), .color = Palette::Progress});
+    FocusMark1->follow(this, {156, 231, 97, 25});
+
+    addShortcuts(this, {
+        {.keys = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter),
+                  QKeySequence(Qt::Key_Space)},
+         .onActivated = [this] { SpeedButton1->Click(); }},
+    });
 }

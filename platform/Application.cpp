@@ -1,4 +1,5 @@
 #include "platform/Application.h"
+#include "platform/Accessible.h"
 #include "platform/Form.h"
 #include "platform/Hints.h"
 
@@ -54,6 +55,7 @@ void TApplication::Initialize()
 {
     // Hidden forms are not "closed"; only the main form ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    installAccessibility();
     if (!dynamic_cast<HintTiming *>(QApplication::style()))
         QApplication::setStyle(new HintTiming);
 }

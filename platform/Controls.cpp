@@ -43,7 +43,7 @@ TGraphicControl::TGraphicControl(TForm *form, const ControlDescription &d)
     : QObject(form), m_form(form), m_bounds(d.left, d.top, d.width, d.height),
       m_visible(d.visible), m_enabled(d.enabled), m_hint(d.hint),
       m_dragAutomatic(d.dragAutomatic), m_onClick(d.onClick), m_onMouseDown(d.onMouseDown),
-      m_onMouseEnter(d.onMouseEnter), m_onMouseLeave(d.onMouseLeave)
+      m_onMouseEnter(d.onMouseEnter), m_onMouseLeave(d.onMouseLeave), m_accessible(d.accessible)
 {
     setObjectName(d.name);
     form->addControl(this);
@@ -55,6 +55,39 @@ void TGraphicControl::setVisible(bool visible)
         return;
     m_visible = visible;
     invalidate();
+    notifyAccessible(visible ? QAccessible::ObjectShow : QAccessible::ObjectHide);
+}
+
+void TGraphicControl::setEnabled(bool enabled)
+{
+    if (enabled == m_enabled)
+        return;
+    m_enabled = enabled;
+    // Back and forward look the same either way: only assistive technology can tell.
+    if (m_accessible.role != QAccessible::NoRole && QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TGraphicControl::notifyAccessible(QAccessible::Event type)
+{
+    if (m_accessible.role == QAccessible::NoRole || !QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, type);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TGraphicControl::Click()
+{
+    if (!m_visible || !m_enabled)
+        return;
+    if (m_onClick)
+        fireHandler(m_onClick);
+    else if (m_onMouseDown)
+        fireHandler([this] { m_onMouseDown(Qt::LeftButton); });
 }
 
 void TGraphicControl::setBounds(const QRect &bounds)
@@ -160,6 +193,7 @@ void TLabel::setCaption(const QString &caption)
     m_caption = caption;
     adjustSize();
     invalidate();
+    notifyAccessible(QAccessible::NameChanged);
 }
 
 int TLabel::textFlags() const
@@ -220,6 +254,10 @@ void TProgressBar::setPosition(int position)
         return;
     m_position = position;
     invalidate();
+    if (accessible().role != QAccessible::NoRole && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, m_position);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TProgressBar::paint(QPainter &painter) const

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAccessible>
 #include <QColor>
 #include <QFont>
 #include <QImage>
@@ -16,6 +17,14 @@ struct FontDescription {
     QString family = QStringLiteral("MS Sans Serif");
     int pixelSize = 11;
     bool bold = false;
+};
+
+// What assistive technology is told of a control. Without a role the control
+// is not shown to it; an empty name is the caption, an empty description the hint.
+struct AccessibleDescription {
+    QAccessible::Role role = QAccessible::NoRole;
+    QString name;
+    QString description;
 };
 
 // The declared data of one painted control: pictures, labels and flat buttons.
@@ -42,6 +51,7 @@ struct ControlDescription {
     std::function<void(Qt::MouseButton)> onMouseDown;
     std::function<void()> onMouseEnter;
     std::function<void()> onMouseLeave;
+    AccessibleDescription accessible;
 };
 
 QFont fontFrom(const FontDescription &description);
@@ -56,12 +66,19 @@ public:
     bool Visible() const { return m_visible; }
     void setVisible(bool visible);
     bool Enabled() const { return m_enabled; }
-    void setEnabled(bool enabled) { m_enabled = enabled; }
+    void setEnabled(bool enabled);
     QString Hint() const { return m_hint; }
     bool DragAutomatic() const { return m_dragAutomatic; }
     TPopupMenu *PopupMenu() const { return m_popup; }
     void setPopupMenu(TPopupMenu *menu) { m_popup = menu; }
     TForm *form() const { return m_form; }
+    const AccessibleDescription &accessible() const { return m_accessible; }
+    // What assistive technology reads as the control's text.
+    virtual QString accessibleText() const { return {}; }
+    // The click a key or assistive technology asks for: the handler a mouse
+    // click runs (the press handler where there is no click), and nothing
+    // while the control is hidden or disabled.
+    void Click();
     // A control that takes no input leaves the pointer to what lies beneath.
     virtual bool takesInput() const { return true; }
 
@@ -78,6 +95,8 @@ public:
 protected:
     void setBounds(const QRect &bounds);
     void invalidate();
+    // Tells assistive technology, when one listens.
+    void notifyAccessible(QAccessible::Event event);
 
 private:
     TForm *m_form;
@@ -92,6 +111,7 @@ private:
     std::function<void(Qt::MouseButton)> m_onMouseDown;
     std::function<void()> m_onMouseEnter;
     std::function<void()> m_onMouseLeave;
+    AccessibleDescription m_accessible;
 };
 
 // A picture at its own size, optionally without its bottom-left colour.
@@ -119,6 +139,9 @@ public:
     TLabel(TForm *form, const ControlDescription &description);
     QString Caption() const { return m_caption; }
     void setCaption(const QString &caption);
+    // What a fixed-size label can show: a page's 100,000-character title is
+    // not sent to assistive technology whole at every change.
+    QString accessibleText() const override { return m_autoSize ? m_caption : m_caption.left(MaxShownCharacters); }
     void paint(QPainter &painter) const override;
 
 private:
@@ -161,6 +184,7 @@ class TSpeedButton : public TGraphicControl {
 public:
     TSpeedButton(TForm *form, const ControlDescription &description);
     QString Caption() const { return m_caption; }
+    QString accessibleText() const override { return m_caption; }
     bool isHot() const { return m_hot; }
     bool isDown() const { return m_down; }
     void paint(QPainter &painter) const override;

@@ -13,7 +13,8 @@
 #include <QMenu>
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
-    : QLineEdit(parent), m_hint(d.hint), m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
+    : QLineEdit(parent), m_hint(d.hint), m_hiddenFromAccessibility(d.accessible.role == QAccessible::NoRole),
+      m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
 {
     setObjectName(d.name);
     setGeometry(d.bounds);
@@ -30,6 +31,8 @@ TEdit::TEdit(QWidget *parent, const EditDescription &d)
     setFocusPolicy(d.tabStop ? Qt::StrongFocus : Qt::ClickFocus);
     setCursor(Qt::IBeamCursor);
     setContextMenuPolicy(Qt::DefaultContextMenu);
+    setAccessibleName(d.accessible.name);
+    setAccessibleDescription(d.accessible.description.isEmpty() ? d.hint : d.accessible.description);
     // An edit that reaches the held end replaces the rest too; one before it keeps it.
     connect(this, &QLineEdit::textEdited, this, [this] {
         if (cursorPosition() >= QLineEdit::text().size())

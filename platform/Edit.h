@@ -14,6 +14,9 @@ struct EditDescription {
     bool caretBlinks = true; // an input that is never seen need not repaint
     int maxLength = 32767;   // longer text is cut
     QString hint;
+    // Without a role the input is hidden from assistive technology; its
+    // description is the hint.
+    AccessibleDescription accessible = {.role = QAccessible::EditableText};
     std::function<void(int key, Qt::KeyboardModifiers shift)> onKeyDown;
 };
 
@@ -24,6 +27,7 @@ class TEdit : public QLineEdit {
 public:
     TEdit(QWidget *parent, const EditDescription &description);
     QString Hint() const { return m_hint; }
+    bool hiddenFromAccessibility() const { return m_hiddenFromAccessibility; }
     // Text the program sets shows from its start, as in the platform's edit,
     // so a long address shows its host. Of a very long text the input holds
     // only a start a hundred times longer than it can show: laying out even
@@ -52,6 +56,7 @@ private:
     void cutWhole();
 
     QString m_hint;
+    bool m_hiddenFromAccessibility;
     QString m_tail; // what is not held of a long text
     bool m_caretBlinks;
     int m_flashTime = -1;

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QScreen>
 #include <QToolTip>
@@ -28,6 +29,16 @@ TForm::TForm()
     connect(&m_hintTimer, &QTimer::timeout, this, &TForm::showHint);
 }
 
+TForm::~TForm()
+{
+    // The painted controls go first: the widget's own teardown moves the
+    // focus, and a control that follows it must not find half a window.
+    const auto controls = std::exchange(m_controls, {});
+    m_hovered = nullptr;
+    m_captured = nullptr;
+    qDeleteAll(controls);
+}
+
 void TForm::applyDescription(const FormDescription &d)
 {
     setWindowTitle(d.caption);
@@ -40,6 +51,7 @@ void TForm::applyDescription(const FormDescription &d)
     m_transparentColor = d.transparentColor;
     setWindowFlag(Qt::WindowStaysOnTopHint, d.stayOnTop);
     m_position = d.position;
+    m_accessibleRole = d.accessibleRole;
     m_visibleAtCreation = d.visible;
     m_onCreate = d.onCreate;
     m_onShow = d.onShow;
@@ -111,13 +123,23 @@ void TForm::keepTopmostAbove()
             w->raise();
 }
 
+namespace {
+// The program's windows last activated, the latest last.
+QPointer<TForm> activeForm, previousForm;
+} // namespace
+
 void TForm::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
         placeOnFirstShowing();
         ensureShape();
     }
+    const bool handBack = !visible && isVisible() && isActiveWindow();
     QWidget::setVisible(visible);
+    // Without a window manager nothing would be active after a hidden box,
+    // and keys would reach no window: the one active before takes them again.
+    if (handBack && previousForm && previousForm != this && previousForm->isVisible())
+        previousForm->activateWindow();
 }
 
 void TForm::placeOnFirstShowing()
@@ -388,6 +410,10 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && activeForm != this) {
+        previousForm = activeForm;
+        activeForm = this;
+    }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
         focusFirstTabStop();
 }

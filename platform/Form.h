@@ -2,6 +2,7 @@
 #include "platform/Placement.h"
 #include "platform/Wheel.h"
 
+#include <QAccessible>
 #include <QColor>
 #include <QImage>
 #include <QRegion>
@@ -25,6 +26,7 @@ struct FormDescription {
     bool stayOnTop = false;
     TPosition position = TPosition::Designed;
     bool visible = false;
+    QAccessible::Role accessibleRole = QAccessible::Window;
     std::function<void()> onCreate;
     std::function<void()> onShow;
     std::function<void()> onHide;
@@ -39,6 +41,7 @@ class TForm : public QWidget {
     Q_OBJECT
 public:
     TForm();
+    ~TForm() override;
 
     void applyDescription(const FormDescription &description);
     void DoCreate();
@@ -63,6 +66,10 @@ public:
 
     // Painted controls, bottom to top.
     void addControl(TGraphicControl *control);
+    const std::vector<TGraphicControl *> &controls() const { return m_controls; }
+    // A control's place in the window's own coordinates.
+    QRect toWindow(const QRect &clientRect) const { return clientRect.translated(m_clientOrigin); }
+    QAccessible::Role accessibleRole() const { return m_accessibleRole; }
     void controlChanged(const QRect &clientRect);
 
     // Windowed controls in tab order; the first tab stop gets the focus on
@@ -120,6 +127,7 @@ private:
     bool m_alphaBlend = false;
     quint8 m_alphaBlendValue = 255;
     TPosition m_position = TPosition::Designed;
+    QAccessible::Role m_accessibleRole = QAccessible::Window;
     bool m_placed = false;
     bool m_visibleAtCreation = false;
     QPoint m_clientOrigin;

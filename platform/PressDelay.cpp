@@ -36,12 +36,14 @@ bool PressDelay::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     case QEvent::MouseMove:
-            if (m_shown.isValid() && static_cast<QMouseEvent *>(event)->globalPosition().toPoint() != m_pointerAtShow)
+        if (m_shown.isValid() && static_cast<QMouseEvent *>(event)->globalPosition().toPoint() != m_pointerAtShow)
             m_moved = true;
         return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonRelease:
+        if (ready())
+            return false;
         break;
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
@@ -49,13 +51,14 @@ bool PressDelay::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Space && key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Select)
             return false;
+        // A key needs no pointer move: without a mouse it is the only way to answer.
+        if (waitedOut())
+            return false;
         break;
     }
     default:
         return false;
     }
-    if (ready())
-        return false;
     for (const QPointer<QAbstractButton> &button : m_buttons)
         if (button && watched == button.data())
             return true;

@@ -9,8 +9,8 @@ class QAbstractButton;
 class QWidget;
 
 // Buttons of a question that take no press, by pointer or key, until a while
-// after the question shows and the pointer has moved since: a click or a key
-// meant for what was there before cannot answer it.
+// after the question shows, and no click until the pointer has moved since: a
+// click or a key meant for what was there before cannot answer it.
 class PressDelay : public QObject {
     Q_OBJECT
 public:

@@ -279,6 +279,14 @@ void TestContainment::questionTakesNoHastyPress()
     QTest::keyClick(box, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(openBoxes().isEmpty(), 10000);
     QCOMPARE(launched().size(), 1);
+
+    // Waited out, a key answers without a pointer move: the keyboard alone can open.
+    clickPage();
+    box = waitForBox();
+    QVERIFY(box);
+    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<PressDelay *>()->waitedOut(), 10000);
+    QTest::keyClick(openButton(box), Qt::Key_Space);
+    QTRY_COMPARE_WITH_TIMEOUT(launched().size(), 2, 10000);
 }
 
 void TestContainment::questionOpensAwayFromThePointer()

@@ -416,7 +416,7 @@ void TestDevice::progressLineFollowsTheLoad()
     // A thin line that covers no control, the page included.
     QCOMPARE(line->BoundsRect().height(), 3);
     for (TGraphicControl *c : Form1->findChildren<TGraphicControl *>())
-        if (c != line && c != Form1->Image1)
+        if (c != line && c != Form1->Image1 && c != Form1->FocusMark1) // the ring goes round it
             QVERIFY2(!c->BoundsRect().intersects(line->BoundsRect()), qPrintable(c->objectName()));
     for (QWidget *w : {static_cast<QWidget *>(Form1->Edit1), static_cast<QWidget *>(Form1->Edit2),
                        static_cast<QWidget *>(Form1->WebBrowser1)})

@@ -1,0 +1,6 @@
+#pragma once
+
+// Shows the forms and their painted controls to assistive technology through
+// Qt's own accessibility, with the roles, names and press actions their
+// descriptions give; an input described without a role stays hidden.
+void installAccessibility();

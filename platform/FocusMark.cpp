@@ -1,0 +1,49 @@
+#include "platform/FocusMark.h"
+#include "platform/Form.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWindow>
+
+TFocusMark::TFocusMark(TForm *form, const ControlDescription &d)
+    : TGraphicControl(form, d), m_color(d.color)
+{
+    connect(qApp, &QApplication::focusChanged, this, &TFocusMark::refresh);
+    // Activation reaches the widgets' side after the window's.
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &TFocusMark::refresh, Qt::QueuedConnection);
+}
+
+void TFocusMark::follow(QWidget *widget, const QRect &ring, int radius)
+{
+    m_targets.push_back({widget, ring, radius});
+    refresh();
+}
+
+void TFocusMark::refresh()
+{
+    TForm *window = form();
+    QRect shown;
+    if (window->isActiveWindow()) {
+        QWidget *focus = QApplication::focusWidget();
+        for (const Target &t : m_targets)
+            if (t.widget && (t.widget == focus || (t.widget == window && (!focus || focus == window)))) {
+                shown = t.ring;
+                m_radius = t.radius;
+                break;
+            }
+    }
+    m_shown = shown;
+    // Paints the old place and the new one again.
+    setBounds(shown);
+}
+
+void TFocusMark::paint(QPainter &painter) const
+{
+    if (m_shown.isEmpty())
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(m_color, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(m_shown).adjusted(1, 1, -1, -1), m_radius, m_radius);
+}
