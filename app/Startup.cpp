@@ -39,8 +39,12 @@ void prepareProcess()
         std::fputs("corvane: running as root, the web engine's sandbox is off\n", stderr);
     }
     prepareEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     keepTerminalQuiet();
     Diskless::setUp();
+}
+
+void processStarted()
+{
+    releaseEngineEnvironment();
 }
