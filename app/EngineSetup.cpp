@@ -1,5 +1,7 @@
 #include "app/EngineSetup.h"
+#include "app/QuietTerminal.h"
 
+#include <QCoreApplication>
 #include <QQuickWindow>
 #include <QtGlobal>
 #include <algorithm>
@@ -56,6 +58,8 @@ GlHints readGlHints()
     return hints;
 }
 
+bool choseNoDriver = false;
+
 QByteArrayList ourEngineFlags()
 {
     // The zygote that would run unsandboxed is one process and 6-9 MiB more;
@@ -92,11 +96,43 @@ QByteArray mergedEngineFlags(const QByteArray &user, const QByteArrayList &ours)
     return merged.join(' ');
 }
 
+GlUse glUse(const RendererChoice &chosen, bool softwareGl)
+{
+    // Qt reads an empty variable as an unset one.
+    const bool viewChosen = !chosen.quickBackend.isEmpty() || !chosen.rhiBackend.isEmpty();
+    if (chosen.xcbGlIntegration == "none")
+        return viewChosen ? GlUse::Hardware : GlUse::NoDriver;
+    if (viewChosen || !softwareGl)
+        return GlUse::Hardware;
+    return chosen.xcbGlIntegration.isEmpty() ? GlUse::NoDriver : GlUse::SoftwareView;
+}
+
 void prepareEngine()
 {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", mergedEngineFlags(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), ourEngineFlags()));
-    const bool userChose = qEnvironmentVariableIsSet("QT_QUICK_BACKEND") || qEnvironmentVariableIsSet("QSG_RHI_BACKEND");
-    // On a software GL the web view's GL compositing costs memory and CPU for nothing.
-    if (!userChose && softwareGl(readGlHints()))
+    const RendererChoice chosen{qgetenv("QT_QUICK_BACKEND"), qgetenv("QSG_RHI_BACKEND"), qgetenv("QT_XCB_GL_INTEGRATION")};
+    const bool probe = chosen.quickBackend.isEmpty() && chosen.rhiBackend.isEmpty() && chosen.xcbGlIntegration != "none";
+    const GlUse use = glUse(chosen, probe && softwareGl(readGlHints()));
+    // On a software GL the web view's GL compositing costs memory and CPU for
+    // nothing, and Mesa's driver with its LLVM some 30-90 MiB more.
+    if (use != GlUse::Hardware)
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    if (use == GlUse::NoDriver) {
+        choseNoDriver = chosen.xcbGlIntegration.isEmpty();
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+        // The engine still asks for a GL context, and is told there is none.
+        dropExpectedWarnings({QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"),
+                              QStringLiteral("No suitable graphics backend found")});
+    }
+    // The engine shares its GL contexts with Qt's; without GL there is none
+    // to share, and asking for one would only print that it failed.
+    if (qgetenv("QT_XCB_GL_INTEGRATION") != "none")
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+void releaseEngineEnvironment()
+{
+    if (choseNoDriver)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    choseNoDriver = false;
 }

@@ -18,6 +18,27 @@ bool softwareGl(const GlHints &hints);
 // not already set, then the user's, unchanged.
 QByteArray mergedEngineFlags(const QByteArray &user, const QByteArrayList &ours);
 
-// Sets the engine's arguments and, where GL is software, Qt Quick's software
-// renderer for the web view, unless the user chose a renderer.
+// How the program draws. Where GL would be done in software, no GL driver is
+// loaded at all: the windows are raster already and the view draws with Qt
+// Quick's software renderer.
+enum class GlUse {
+    Hardware,     // GL as the system gives it
+    SoftwareView, // the user's GL integration, but the view drawn in software
+    NoDriver,     // no GL driver loaded
+};
+// The renderer the user chose, as the environment names it (empty: none).
+struct RendererChoice {
+    QByteArray quickBackend;     // QT_QUICK_BACKEND
+    QByteArray rhiBackend;       // QSG_RHI_BACKEND
+    QByteArray xcbGlIntegration; // QT_XCB_GL_INTEGRATION
+};
+GlUse glUse(const RendererChoice &chosen, bool softwareGl);
+
+// Sets the engine's arguments and how the program draws (glUse), before the
+// application object exists.
 void prepareEngine();
+
+// Once the application object exists, Qt has read the GL integration, so the
+// one the program chose leaves the environment again: programs started from
+// here (a link opened with another program) get the user's.
+void releaseEngineEnvironment();

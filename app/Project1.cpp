@@ -9,6 +9,7 @@ int main(int argc, char *argv[])
 {
     prepareProcess();
     QApplication qtApplication(argc, argv);
+    processStarted();
     // The engine starts with the first form.
     preparePageAccessibility();
     // The title comes from the program file itself, not from the name its

@@ -4,6 +4,31 @@
 #include <QLoggingCategory>
 #include <QtGlobal>
 
+namespace {
+QtMessageHandler previousHandler = nullptr;
+
+QStringList &expectedWarnings()
+{
+    static QStringList texts;
+    return texts;
+}
+
+void dropOrPassOn(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && expectedWarnings().contains(message.trimmed()))
+        return;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+void dropExpectedWarnings(const QStringList &texts)
+{
+    // Set before any thread but the main one runs; only read afterwards.
+    if (expectedWarnings().isEmpty())
+        previousHandler = qInstallMessageHandler(dropOrPassOn);
+    expectedWarnings() += texts;
+}
+
 void keepTerminalQuiet()
 {
     // These rules rank below QT_LOGGING_CONF and QT_LOGGING_RULES, so whoever

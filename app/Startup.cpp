@@ -41,8 +41,12 @@ void prepareProcess()
     }
     preventBusAutolaunch();
     prepareEngine();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     keepTerminalQuiet();
     Diskless::setUp();
+}
+
+void processStarted()
+{
+    releaseEngineEnvironment();
 }

@@ -44,8 +44,12 @@ inline std::map<int, std::vector<int>> childrenByParent()
     return children;
 }
 
+// The tree of pid, but the measuring process: a program that measures its own
+// tree starts the measuring tool as its child.
 inline void collect(int pid, const std::map<int, std::vector<int>> &children, std::vector<int> &out)
 {
+    if (pid == getpid() && !out.empty())
+        return;
     out.push_back(pid);
     if (auto it = children.find(pid); it != children.end())
         for (int child : it->second)
@@ -114,15 +118,19 @@ inline Figures measure(int root)
             uint64_t from = 0, to = 0;
             if (std::sscanf(line.c_str(), "%lx-%lx", &from, &to) != 2 || line.find("[vsyscall]") != std::string::npos)
                 continue;
-            std::vector<uint64_t> entries((to - from) / page);
-            if (pread(pagemap, entries.data(), entries.size() * 8, off_t(from / page * 8)) != ssize_t(entries.size() * 8))
-                continue;
-            for (uint64_t e : entries)
-                if (e >> 63) { // present
-                    const uint64_t frame = e & ((uint64_t(1) << 55) - 1);
-                    if (frame)
-                        ++mappings[frame];
-                }
+            // In slices: the engine reserves ranges of many GiB, mostly never touched.
+            std::vector<uint64_t> entries(4096);
+            for (uint64_t at = from / page; at < to / page; at += entries.size()) {
+                const size_t count = std::min<uint64_t>(entries.size(), to / page - at);
+                if (pread(pagemap, entries.data(), count * 8, off_t(at * 8)) != ssize_t(count * 8))
+                    break;
+                for (size_t i = 0; i < count; ++i)
+                    if (entries[i] >> 63) { // present
+                        const uint64_t frame = entries[i] & ((uint64_t(1) << 55) - 1);
+                        if (frame)
+                            ++mappings[frame];
+                    }
+            }
         }
         if (pagemap >= 0)
             close(pagemap);

@@ -1,13 +1,15 @@
 // Floor of the start-up figure: a program that links the web engine, as ours
-// does, and maps a plain window of the splash's size.
+// does, and maps a plain window of the splash's size. Run with
+// QT_XCB_GL_INTEGRATION=none it is the floor without a GL driver.
 #include <QApplication>
 #include <QWebEngineView>
 #include <QWidget>
 
 int main(int argc, char *argv[])
 {
-    // What the engine's view needs before the application object.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // What the engine's view needs before the application object, where there is GL.
+    if (qgetenv("QT_XCB_GL_INTEGRATION") != "none")
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QWidget window(nullptr, Qt::Window | Qt::FramelessWindowHint);
     window.setWindowTitle(QStringLiteral("floor window"));

@@ -17,12 +17,57 @@
 #include <QHostAddress>
 #include "../tests/LocalServer.h"
 #include <QHttpServer>
+#include <QProcess>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <unistd.h>
 
 namespace {
+// Each process of the tree as kind:anonymous KiB (Anonymous and shared
+// memory from smaps_rollup), to tell which one grows.
+std::string anonymousByProcess(int root)
+{
+    std::vector<int> tree;
+    TreeMemory::collect(root, TreeMemory::childrenByParent(), tree);
+    std::string out;
+    for (int pid : tree) {
+        const std::string base = "/proc/" + std::to_string(pid);
+        std::ifstream cmdline(base + "/cmdline");
+        std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        const size_t type = command.find("--type=");
+        const std::string kind = type == std::string::npos ? "main" : command.substr(type + 7, command.find('\0', type) - type - 7);
+        std::ifstream rollup(base + "/smaps_rollup");
+        std::string line;
+        unsigned long kib = 0, value = 0;
+        while (std::getline(rollup, line))
+            if ((std::sscanf(line.c_str(), "Anonymous: %lu", &value) == 1) || (std::sscanf(line.c_str(), "Pss_Shmem: %lu", &value) == 1))
+                kib += value;
+        out += " " + kind + ":" + std::to_string(kib);
+    }
+    return out;
+}
+
+// The tree's figures, measured by the tool in a process of its own: measuring
+// here would grow this process's heap by what the measuring needs.
+TreeMemory::Figures measureTree()
+{
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + QStringLiteral("/bench_tree_memory"),
+               {QString::number(QCoreApplication::applicationPid())});
+    tool.waitForFinished(120000);
+    const QList<QByteArray> fields = tool.readAllStandardOutput().simplified().split(' ');
+    TreeMemory::Figures figures;
+    if (fields.size() >= 3) {
+        figures.ownKiB = fields[1].toULong();
+        figures.pssKiB = fields[2].toULong();
+    }
+    return figures;
+}
+
 void tick(TTimer *timer, int count)
 {
     for (int i = 0; i < count; ++i)
@@ -73,16 +118,16 @@ int main(int argc, char *argv[])
         loop.exec();
         QObject::disconnect(c);
         if (round % 50 == 0) {
-            const TreeMemory::Figures now = TreeMemory::measure(getpid());
+            const TreeMemory::Figures now = measureTree();
             if (round == 50)
                 after50 = long(now.ownKiB);
-            std::fprintf(stderr, "round %d: tree %lu KiB, plain PSS %lu KiB\n", round, (unsigned long)now.ownKiB,
-                         (unsigned long)now.pssKiB);
+            std::fprintf(stderr, "round %d: tree %lu KiB, plain PSS %lu KiB, anonymous KiB%s\n", round,
+                         (unsigned long)now.ownKiB, (unsigned long)now.pssKiB, anonymousByProcess(getpid()).c_str());
         }
     }
     QTimer::singleShot(2000, &qt, &QCoreApplication::quit);
     qt.exec();
-    std::printf("%ld %lu %d\n", after50, (unsigned long)TreeMemory::measure(getpid()).ownKiB, errors);
+    std::printf("%ld %lu %d\n", after50, (unsigned long)measureTree().ownKiB, errors);
     app.DestroyForms();
     return 0;
 }

@@ -1,5 +1,11 @@
-// Start-up milestones as the X server sees them, in wall-clock ms since the
-// epoch, so that the caller can subtract the moment it started the program.
+// Start-up milestones as the X server sees them.
+//   start_watch --run NAME ROOT -- PROGRAM ARGS...
+// starts the program and prints its pid, the wall-clock ms since the epoch
+// of its exec, then the ms from exec to the MapNotify of its top-level
+// window NAME ("*": the first one of at least 100 x 100), as an X client
+// sees it, and from exec to that window drawn (below). The program goes on.
+// Otherwise the times are wall-clock ms since the epoch, so that the caller
+// can subtract the moment it started the program:
 //   start_watch NAME ROOT
 // prints when the top-level window NAME ("*": the first new one of at least
 // 100 x 100) is first viewable, and when its pixel (2,2) first shows neither
@@ -15,6 +21,8 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 double wallMs()
@@ -30,17 +38,20 @@ std::string name(xcb_connection_t *c, xcb_window_t w)
     return s;
 }
 
+bool large(xcb_connection_t *c, xcb_window_t w)
+{
+    auto *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    const bool big = g && g->width >= 100 && g->height >= 100;
+    std::free(g);
+    return big;
+}
+
 bool viewableAndLarge(xcb_connection_t *c, xcb_window_t w)
 {
     auto *a = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
     const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(a);
-    if (!viewable)
-        return false;
-    auto *g = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    const bool large = g && g->width >= 100 && g->height >= 100;
-    std::free(g);
-    return large;
+    return viewable && large(c, w);
 }
 
 std::set<xcb_window_t> children(xcb_connection_t *c, xcb_window_t root)
@@ -73,10 +84,60 @@ bool hasColour(xcb_connection_t *c, xcb_window_t w, int x, int y, int width, int
 }
 
 void breathe() { std::this_thread::sleep_for(std::chrono::microseconds(500)); }
+
+bool drawn(xcb_connection_t *c, xcb_window_t w, uint32_t rootColour)
+{
+    return hasColour(c, w, 2, 2, 1, 1, [rootColour](uint32_t p) { return p != rootColour && p != 0; });
+}
+
+// The root's MapNotify events are selected before the program starts, so
+// none is missed and none comes from polling late.
+int runAndWatch(const std::string &wanted, uint32_t rootColour, char **program)
+{
+    xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c))
+        return 2;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    xcb_request_check(c, xcb_change_window_attributes_checked(c, root, XCB_CW_EVENT_MASK, &mask));
+    fcntl(xcb_get_file_descriptor(c), F_SETFD, FD_CLOEXEC); // not the program's
+    const double start = wallMs();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execvp(program[0], program);
+        _exit(127);
+    }
+    xcb_window_t window = 0;
+    double mapped = 0;
+    while (!window) {
+        xcb_generic_event_t *event = xcb_wait_for_event(c);
+        if (!event)
+            return 3;
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
+            const double at = wallMs();
+            if (map->event == root && (wanted == "*" ? large(c, map->window) : name(c, map->window) == wanted)) {
+                window = map->window;
+                mapped = at;
+            }
+        }
+        std::free(event);
+    }
+    while (!drawn(c, window, rootColour)) {
+        if (wallMs() > start + 60000)
+            return 3;
+        breathe();
+    }
+    std::printf("%d %.1f %.1f %.1f\n", int(pid), start, mapped - start, wallMs() - start);
+    xcb_disconnect(c);
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    if (argc > 5 && std::string(argv[1]) == "--run" && std::string(argv[4]) == "--")
+        return runAndWatch(argv[2], std::strtoul(argv[3], nullptr, 16), argv + 5);
     const bool shows = argc == 8 && std::string(argv[1]) == "--shows";
     if (argc != 3 && !shows)
         return 2;
@@ -109,7 +170,7 @@ int main(int argc, char *argv[])
     }
     const double mapped = wallMs();
     const uint32_t rootColour = std::strtoul(argv[2], nullptr, 16);
-    while (!hasColour(c, window, 2, 2, 1, 1, [rootColour](uint32_t p) { return p != rootColour && p != 0; })) {
+    while (!drawn(c, window, rootColour)) {
         if (wallMs() > deadline)
             return 3;
         breathe();

@@ -43,12 +43,17 @@ bool viewDrawsThroughGl()
         && qEnvironmentVariable("QMLSCENE_DEVICE") != software;
 }
 
+constexpr int HttpCacheBytes = 16 * 1024 * 1024;
+
 // The one profile of the process: off the record, so nothing reaches the disk.
 QWebEngineProfile *offTheRecordProfile()
 {
     static QWebEngineProfile *profile = [] {
         auto *p = new QWebEngineProfile(qApp); // no storage name: off the record
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        // The engine's own bound grows with the machine's memory; a handset's
+        // pages need far less, and a long session stays small.
+        p->setHttpCacheMaximumSize(HttpCacheBytes);
         p->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
         PageLimits::restrictProfile(p);
         // Off the record the engine still makes folders there, and WebSQL keeps

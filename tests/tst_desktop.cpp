@@ -1,6 +1,7 @@
 // The real program under Xvfb as a desktop user meets it: a sign while a
 // page loads, long addresses shown from their start, a read-me that says
-// what is so, and a terminal left quiet.
+// what is so, a terminal left quiet, and no GL driver where GL would be
+// done in software.
 #include "PageServer.h"
 #include "XTools.h"
 
@@ -80,6 +81,23 @@ QRgb at(const QImage &shot, QPoint p)
     return shot.pixel(p) | 0xff000000u;
 }
 
+// Mesa's libraries the process has mapped: its GL driver and what the driver loads.
+QStringList glDriverLibraries(qint64 pid)
+{
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(no maps)")};
+    static const QRegularExpression driver(
+        QStringLiteral("/(libGLX_mesa|libEGL_mesa|libLLVM|libgallium|[^/]*_dri\\.so|[^/]*swrast|[^/]*llvmpipe)[^/]*$"));
+    QStringList found;
+    for (const QString &line : QString::fromLocal8Bit(maps.readAll()).split('\n')) {
+        const QString library = driver.match(line).captured(0);
+        if (!library.isEmpty() && !found.contains(library))
+            found << library;
+    }
+    return found;
+}
+
 QList<int> processTree(int pid)
 {
     QList<int> out{pid};
@@ -98,6 +116,7 @@ private Q_SLOTS:
     void loadingLine();
     void longAddressShowsItsStart();
     void readmeSaysWhatIsSo();
+    void noGlDriverWhereGlIsSoftware();
     void terminalStaysQuiet();
     void usersOwnSwitchesWin();
     void errorBoxTitledByProgramFile();
@@ -224,6 +243,16 @@ void TestDesktop::readmeSaysWhatIsSo()
     QVERIFY(text.contains(QLatin1String("look the same")));
 }
 
+void TestDesktop::noGlDriverWhereGlIsSoftware()
+{
+    // Xvfb's GL is Mesa's llvmpipe; with the read-me drawn and a page shown
+    // since, the program has drawn all it does at start.
+    navigate(m_device, m_pages.url("aa"));
+    QVERIFY(showsPage(qRgb(0x40, 0xa0, 0x40)));
+    const QStringList driver = glDriverLibraries(m_program.processId());
+    QVERIFY2(driver.isEmpty(), qPrintable(driver.join(QLatin1String(", "))));
+}
+
 void TestDesktop::terminalStaysQuiet()
 {
     // A page that writes to its console and asks for what is not there.
@@ -258,9 +287,12 @@ void TestDesktop::usersOwnSwitchesWin()
         said += QString::fromLocal8Bit(program.readAllStandardError());
         return said.contains(QLatin1String("qt.webenginecontext:")) && said.contains(QLatin1String("libEGL debug:"));
     }, 30000);
+    // The GL integration the user chose is kept, with its driver.
+    const QStringList driver = glDriverLibraries(program.processId());
     program.kill();
     program.waitForFinished();
     QVERIFY2(heard, qPrintable(said.left(2000)));
+    QVERIFY(!driver.isEmpty());
 }
 
 void TestDesktop::errorBoxTitledByProgramFile()

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void noticeAddressesKeepWhatWasTyped();
     void softwareGl_data();
     void softwareGl();
+    void glUse_data();
+    void glUse();
     void engineFlagsMerge_data();
     void engineFlagsMerge();
 };
@@ -536,6 +538,36 @@ void TestLogic::softwareGl()
     hints.localDisplay = localDisplay;
     hints.directRendering = directRendering;
     QTEST(::softwareGl(hints), "software");
+}
+
+void TestLogic::glUse_data()
+{
+    QTest::addColumn<QByteArray>("quick");
+    QTest::addColumn<QByteArray>("rhi");
+    QTest::addColumn<QByteArray>("xcbGl");
+    QTest::addColumn<bool>("software");
+    QTest::addColumn<GlUse>("use");
+    const QByteArray unset;
+    QTest::newRow("hardware GL") << unset << unset << unset << false << GlUse::Hardware;
+    QTest::newRow("software GL") << unset << unset << unset << true << GlUse::NoDriver;
+    QTest::newRow("set but empty, as Qt reads it") << QByteArray("") << QByteArray("") << QByteArray("") << true
+                                                   << GlUse::NoDriver;
+    QTest::newRow("Quick backend chosen") << QByteArray("software") << unset << unset << true << GlUse::Hardware;
+    QTest::newRow("RHI backend chosen") << unset << QByteArray("opengl") << unset << true << GlUse::Hardware;
+    QTest::newRow("GL integration chosen, software") << unset << unset << QByteArray("xcb_egl") << true << GlUse::SoftwareView;
+    QTest::newRow("GL integration chosen, hardware") << unset << unset << QByteArray("xcb_glx") << false << GlUse::Hardware;
+    QTest::newRow("no GL chosen") << unset << unset << QByteArray("none") << false << GlUse::NoDriver;
+    QTest::newRow("no GL and a backend chosen") << QByteArray("software") << unset << QByteArray("none") << false
+                                                << GlUse::Hardware;
+}
+
+void TestLogic::glUse()
+{
+    QFETCH(QByteArray, quick);
+    QFETCH(QByteArray, rhi);
+    QFETCH(QByteArray, xcbGl);
+    QFETCH(bool, software);
+    QTEST(::glUse(RendererChoice{quick, rhi, xcbGl}, software), "use");
 }
 
 void TestLogic::engineFlagsMerge_data()
