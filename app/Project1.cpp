@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #include "app/CreateForms.h"
 #include "app/PageAccessibility.h"
 #include "app/Startup.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #include "app/Startup.h"
 #include "app/EngineSetup.h"
 #include "app/QuietTerminal.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #include "app/WindowFlow.h"
 #include "forms/Corvane.h"
 #include "forms/Unit2.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Memory of a process tree as PSS would give it if no other program mapped
 // the same pages: every resident page of the tree counted once. Other

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The engine's own share of a page's settling: a plain web view of the screen's
 // size, with the engine set up as ours is, and nothing else of ours.
 #include "app/Startup.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Peer for the start-up figure: a bare Qt widget window of the splash's size.
 #include <QApplication>
 #include <QWidget>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Watches a window's _NET_WM_WINDOW_OPACITY as the X server sees it and
 // prints how long the rise from its first step to full opacity took (ms).
 #include <xcb/xcb.h>

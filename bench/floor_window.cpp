@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Floor of the start-up figure: a program that links the web engine, as ours
 // does, and maps a plain window of the splash's size. Run with
 // QT_XCB_GL_INTEGRATION=none it is the floor without a GL driver.

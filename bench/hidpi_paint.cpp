@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // What drawing at a high pixel density costs: the device window and the home
 // screen rendered at 2x and 1.5x against the same at 1x, first (pictures drawn
 // for the ratio) and again (drawn from what the first kept). Prints one line:

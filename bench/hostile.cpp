@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // One hostile page held on the simulated screen for a while, with a user who
 // answers whatever box or page dialog is on top after a second (ticking the
 // offer to silence the page where there is one; Cancel for a question about

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // A saved local page back on screen: from the save to the first frame drawn
 // after the reloaded page has loaded, in the program's own screen. The peer is
 // the same reload asked for by hand (the engine's reload, as F5) at the moment

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The read-me server under attack from another local process while the device
 // window loads the read-me again and again. For each attack: the program's
 // memory growth (peak RSS of its main process over the attack), whether it

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Enter to page settled on screen: runs a command (the key press) and watches
 // a region of a window as the X server shows it; prints the milliseconds from
 // just before the command to the region's last change, once it has held still.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // 1,000 home-screen round trips and 500 navigations in one run; prints the
 // process tree's memory (KiB, with other programs' shares taken out) after
 // the first 50 rounds and at the end.

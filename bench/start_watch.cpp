@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Start-up milestones as the X server sees them.
 //   start_watch --run NAME ROOT -- PROGRAM ARGS...
 // starts the program and prints its pid, the wall-clock ms since the epoch

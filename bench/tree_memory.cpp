@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Prints the memory of the process tree of PID (see TreeMemory.h): processes,
 // own KiB, plain PSS KiB, KiB shared with processes outside the tree, and how
 // many web engine processes (Qt's or Chromium's, or programs that load Qt's

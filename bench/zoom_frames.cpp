@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Frames a page paints at another zoom than the chosen one: a page records its
 // body's computed zoom at every animation frame while its two pictures take
 // 3 s to arrive. Prints "frames-at-zoom-1 frames" for one load.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Document completion to the page's zoom applied (the window's whole
 // document-complete handler), over 50 loads of a local page. The peer is one
 // bare page-script round trip sent at document completion too, by a second

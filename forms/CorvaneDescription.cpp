@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Window description of the device window: controls, places, looks, handlers.
 #include "browser/WebBrowser.h"
 #include "forms/Corvane.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The program-wide page zoom: one step of 0.1 between strict bounds.

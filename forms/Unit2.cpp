@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #include "forms/Unit2.h"
 #include "app/Fades.h"
 #include "app/WindowFlow.h"

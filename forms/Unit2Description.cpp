@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Window description of the home screen.
 #include "forms/Palette.h"
 #include "forms/Unit2.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // The X server's stacking order of the top-level windows, followed event by
 // event from before the program starts, so that a window coming up in front

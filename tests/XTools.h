@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 #pragma once
 // Looking at the X display the way a person would: windows, places,
 // opacity, shape, clicks; each through the standard X tools.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-FileCopyrightText: 2026 The Corvane developers
+# SPDX-License-Identifier: MIT
 """Reads and presses a program's controls through AT-SPI, as a screen reader does.
 
   atspi_probe.py APP tree            one JSON object per line for every node

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The real program as a screen reader finds it: through AT-SPI, on a session
 // bus and an accessibility bus the test starts and ends.
 #include "PageServer.h"

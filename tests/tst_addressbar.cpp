@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Pages that go for the URL bar and the terminal: a console flood, a 2 MB
 // address changed five times a second, a disguised address, addresses that
 // change while the user types. Against the real forms and a real engine.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Typed addresses the engine would not load as they are, against the real
 // program's forms and a real engine: words, debug addresses, long addresses.
 #include "PageServer.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The simulated screen against a real QtWebEngine and pages served on 127.0.0.1.
 #include "PageServer.h"
 #include "TestMain.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // What a page may reach past the handset, against the real program's forms
 // and a real engine: other programs, new windows, local files, devices.
 #include "PageServer.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The real program under Xvfb as a desktop user meets it: a sign while a
 // page loads, long addresses shown from their start, a read-me that says
 // what is so, a terminal left quiet, and no GL driver where GL would be

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The device window as real widgets, with a recording screen behind it.
 #include "Program.h"
 #include "TestMain.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The real program under Xvfb, seen the way a person sees it: which windows
 // are mapped, where, how opaque, what shape, and where clicks lead.
 #include "XStack.h"

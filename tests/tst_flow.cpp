@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Start-up, the moves between the windows and their fades, with real forms
 // and ticks driven by hand.
 #include "Program.h"

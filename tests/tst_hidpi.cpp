@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The real program on a high-density screen (QT_SCALE_FACTOR): every
 // picture drawn at the screen's resolution, the shape and the hot spots where
 // the logical layout puts them, and no pixel of the colour key left showing.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The home screen and the About box as real widgets.
 #include "Program.h"
 #include "TestMain.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Every keyboard route on the real forms runs the handler the mouse runs.
 #include "Program.h"
 #include "TestMain.h"

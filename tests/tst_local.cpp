@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Local pages against a real engine: what they load and what their scripts
 // may read, and how the screen follows edits of their files.
 #include "PageServer.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Logic that needs no window: fades, zoom, clocks, centring, wheel, titles,
 // the engine's set-up.
 #include "TestMain.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The device window with the real web view: navigation, page status,
 // styling and zoom, scrolling, and the built-in start page.
 #include "PageServer.h"

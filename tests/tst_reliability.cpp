@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Broken, hostile and huge pages against the real program's forms and a real
 // engine: at most the standard error box, and the program carries on.
 #include "PageServer.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // What the simulated screen shows of its own over a page: the page's
 // dialogs laid out whole, and downloads and the page's menu that lead
 // somewhere.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The read-me server as any program on the machine or any web page meets it:
 // raw requests over TCP, and what it answers, keeps or closes.
 #include "TestMain.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The real program as a process: what it writes, what it listens on, and
 // whether the engine's sandbox guards its pages.
 #include "LocalServer.h"

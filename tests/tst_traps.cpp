@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // Pages that try to keep the user: error boxes at every load, dialogs that
 // come back, a page that never answers. Against the real forms and a real
 // engine, each leaves a way out that works within 10 s.

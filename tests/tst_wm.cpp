@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2026 The Corvane developers
+// SPDX-License-Identifier: MIT
 // The real program under a window manager (openbox in the test's own
 // display): windows keep their places through the round trips to the home
 // screen, and the page's pop-ups open at the handset, not where it once was.
