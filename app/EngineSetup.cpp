@@ -123,8 +123,15 @@ void prepareEngine()
         choseNoDriver = chosen.xcbGlIntegration.isEmpty();
         qputenv("QT_XCB_GL_INTEGRATION", "none");
         // The engine still asks for a GL context, and is told there is none.
+        // Qt 6.8's engine also probes GL and Vulkan for the GPU it reports.
         dropExpectedWarnings({QStringLiteral("QXcbIntegration: Cannot create platform OpenGL context, neither GLX nor EGL are enabled"),
-                              QStringLiteral("No suitable graphics backend found")});
+                              QStringLiteral("No suitable graphics backend found"),
+                              QStringLiteral("QRhiGles2: Failed to create temporary context"),
+                              QStringLiteral("QXcbIntegration: Cannot create platform offscreen surface, neither GLX nor EGL are enabled"),
+                              QStringLiteral("QRhiGles2: Failed to create context"),
+                              QStringLiteral("Failed to create Vulkan instance: -9"),
+                              QStringLiteral("Failed to create platform Vulkan instance"),
+                              QStringLiteral("Unable to detect GPU vendor.")});
     }
     // The engine shares its GL contexts with Qt's; without GL there is none
     // to share, and asking for one would only print that it failed.
