@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -272,8 +273,11 @@ void TestScreen::savesOnlyWhereTheUserChooses()
         QVERIFY(menu);
         QAction *savePage = menuItem(menu, QWebEnginePage::SavePage);
         QVERIFY(savePage);
+        // The menu may be gone once its item has run (Qt 6.8 closes it on trigger).
+        const QPointer<QMenu> open(menu);
         savePage->trigger();
-        menu->close();
+        if (open)
+            open->close();
     }
     QTRY_COMPARE_WITH_TIMEOUT(user.asked, 1, 20000);
     QCOMPARE(QFileInfo(user.suggested).fileName(), what == "download" ? QStringLiteral("file.bin") : QStringLiteral("Links.html"));
@@ -371,8 +375,10 @@ void TestScreen::pageMenuLeadsSomewhere()
     QAction *source = menuItem(menu, QWebEnginePage::ViewSource);
     QVERIFY(source);
     const QString address = page->url().toString();
+    const QPointer<QMenu> open(menu);
     source->trigger();
-    menu->close();
+    if (open)
+        open->close();
     // The source shows in the one screen, as typing view-source: does.
     QTRY_COMPARE_WITH_TIMEOUT(page->url().toString(), "view-source:" + address, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(Form1->Edit1->text(), "view-source:" + address, 20000);
