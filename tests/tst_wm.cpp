@@ -79,7 +79,12 @@ void TestWindowManager::initTestCase()
     QVERIFY(m_program.waitForStarted());
     // The splash closed early still shows its five seconds, and the device
     // window comes after them, not at the close.
-    QVERIFY(eventually([] { return viewable(Splash); }, 60000));
+    // Managed first: the manager's reparenting unmaps and maps it again, and
+    // the device window is mapped (at opacity 0) once the program's loop runs.
+    QVERIFY(eventually([] {
+        return viewable(Splash) && viewable(Device)
+            && run("xprop", {"-id", window(Splash).id, "_NET_FRAME_EXTENTS"}).contains(QLatin1Char('='));
+    }, 60000));
     QElapsedTimer shown;
     shown.start();
     closeByManager(window(Splash).id);
