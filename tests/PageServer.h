@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 #include "LocalServer.h"
+#include <QBuffer>
 #include <QHostAddress>
+#include <QImage>
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QMap>
@@ -77,6 +79,17 @@ public:
     static QByteArray tall() { return page("Tall", "<div style='height:3000px;width:3000px'>tall</div>"); }
     // Two pictures served from held/ (add them as "one.svg" and "two.svg").
     static QByteArray latePictures() { return "<img src='held/one.svg'><img src='held/two.svg'>"; }
+    // A PNG picture of that size, in one colour.
+    static QByteArray png(int width, int height, Qt::GlobalColor colour = Qt::darkCyan)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return data;
+    }
     static QByteArray picture() { return "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='120'><rect width='80' height='120'/></svg>"; }
     // A page that records its body's computed zoom at every animation frame in window.zooms.
     static QByteArray zoomRecorder(const QByteArray &title, const QByteArray &body)

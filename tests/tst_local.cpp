@@ -8,10 +8,8 @@
 #include "browser/EngineBrowser.h"
 #include "browser/LocalWatch.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImage>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,17 +23,6 @@ bool writeFile(const QString &path, const QByteArray &content)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return file.write(content) == content.size();
-}
-
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return data;
 }
 
 // Sixty sections, each 300 px, below what comes first, and the one now at the
@@ -95,7 +82,7 @@ void TestLocal::initTestCase()
                                          "@font-face { font-family: Own; src: url(own.ttf); }"));
     QVERIFY(writeFile(site("shared.css"), "body { background-color: rgb(4, 5, 6); }"));
     QVERIFY(writeFile(site("app.js"), "window.appRan = true;"));
-    QVERIFY(writeFile(site("logo.png"), png(37, 21)));
+    QVERIFY(writeFile(site("logo.png"), PageServer::png(37, 21)));
     QVERIFY(writeFile(site("secret.txt"), "TOPSECRET"));
     QVERIFY(writeFile(site("secret.html"), "<p>TOPSECRET</p>"));
     QVERIFY(writeFile(site("worker.js"), "postMessage('TOPSECRET');"));
@@ -265,7 +252,7 @@ void TestLocal::savesReloadInPlace_data()
     const QByteArray css = "section { color: rgb(7, 8, 9); }";
     const QString cssSaved = QStringLiteral("getComputedStyle(document.getElementById('section-20')).color"
                                             " == 'rgb(7, 8, 9)'");
-    const QByteArray picture = png(53, 5);
+    const QByteArray picture = PageServer::png(53, 5);
     const QString pictureSaved = QStringLiteral("document.getElementById('picture').naturalWidth == 53");
     for (bool renamed : {false, true}) {
         const char *how = renamed ? ", renamed" : ", in place";
@@ -285,7 +272,7 @@ void TestLocal::savesReloadInPlace()
     QFETCH(QString, check);
     QVERIFY(writeFile(site("watch.html"), sections("Sections")));
     QVERIFY(writeFile(site("watch.css"), "section { color: rgb(1, 1, 1); }"));
-    QVERIFY(writeFile(site("watch.png"), png(11, 5)));
+    QVERIFY(writeFile(site("watch.png"), PageServer::png(11, 5)));
     // In the program, with its styling of each page.
     delete std::exchange(m_browser, nullptr);
     const std::unique_ptr<Program> program = Program::withEngine(siteUrl("watch.html"));
@@ -325,7 +312,7 @@ void TestLocal::pageLeftIsNoLongerWatched()
 {
     QVERIFY(writeFile(site("watch.html"), sections("Sections")));
     QVERIFY(writeFile(site("watch.css"), "section { color: rgb(1, 1, 1); }"));
-    QVERIFY(writeFile(site("watch.png"), png(11, 5)));
+    QVERIFY(writeFile(site("watch.png"), PageServer::png(11, 5)));
     QVERIFY(load(siteUrl("watch.html")));
     LocalWatch *watch = m_browser->localWatch();
     QTRY_COMPARE_WITH_TIMEOUT(watch->files().size(), 3, 10000);

@@ -9,7 +9,6 @@
 #include "browser/ScreenDialog.h"
 #include "browser/ScreenPage.h"
 
-#include <QBuffer>
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
@@ -51,16 +50,6 @@ struct DialogAnswerer : QObject {
     }
 };
 
-QByteArray png()
-{
-    QImage image(20, 10, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 } // namespace
 
 class TestReliability : public QObject {
@@ -100,7 +89,7 @@ void TestReliability::initTestCase()
     m_pages.add("frameset", "<html><head><title>Frames</title></head><frameset cols='50%,50%'>"
                             "<frame src='b'><frame src='next'></frameset></html>");
     m_pages.add("text", "plain <b>text</b>\n", "text/plain");
-    m_pages.add("image.png", png(), "image/png");
+    m_pages.add("image.png", PageServer::png(20, 10, Qt::red), "image/png");
     m_pages.add("bodyless", "<html><head><title>Gone</title></head><body>x<script>"
                             "document.documentElement.removeChild(document.body)</script></html>");
     m_pages.add("hang", "<html><head><title>Hang</title><script>for(;;){}</script></head><body></body></html>");
