@@ -18,6 +18,16 @@
 #include <unistd.h>
 
 namespace {
+// Another user may not reach the build or the X cookie (a checkout or a
+// home under /root): copies every user can read, and run where asked.
+bool copyForEveryone(const QString &from, const QString &to, bool runs)
+{
+    QFileDevice::Permissions mode = QFileDevice::ReadOwner | QFileDevice::ReadOther;
+    if (runs)
+        mode |= QFileDevice::ExeOwner | QFileDevice::ExeOther;
+    return QFile::copy(from, to) && QFile::setPermissions(to, mode);
+}
+
 QList<int> processTree(int pid)
 {
     QList<int> out{pid};
@@ -230,8 +240,7 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
             env.insert(name, qEnvironmentVariable(name));
     if (env.contains("XAUTHORITY")) {
         const QString cookie = root.filePath("Xauthority");
-        QVERIFY(QFile::copy(env.value("XAUTHORITY"), cookie));
-        QFile::setPermissions(cookie, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        QVERIFY(copyForEveryone(env.value("XAUTHORITY"), cookie, false));
         env.insert("XAUTHORITY", cookie);
     }
     QStringList args{"--reuid=" + QString::number(uid), "--regid=" + QString::number(uid), "--clear-groups",
@@ -240,8 +249,7 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
         args << it.key() + "=" + it.value();
     // That user may not reach the build (a checkout under /root): it runs a copy.
     const QString binary = root.filePath("corvane");
-    QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY), binary));
-    QFile::setPermissions(binary, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QVERIFY(copyForEveryone(QStringLiteral(CORVANE_BINARY), binary, true));
     args << binary;
     const QStringList tmpBefore = tmpEntries(root.path());
 
@@ -336,15 +344,13 @@ void TestSystem::sandboxGuardsPagesForOtherUsers()
     QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                           | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::WriteOther);
     const QString binary = dir.filePath("corvane");
-    QVERIFY(QFile::copy(QStringLiteral(CORVANE_BINARY), binary));
-    QFile::setPermissions(binary, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QVERIFY(copyForEveryone(QStringLiteral(CORVANE_BINARY), binary, true));
     auto env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", dir.path());
     env.remove("XDG_RUNTIME_DIR");
     if (env.contains("XAUTHORITY")) {
         const QString cookie = dir.filePath("Xauthority");
-        QVERIFY(QFile::copy(env.value("XAUTHORITY"), cookie));
-        QFile::setPermissions(cookie, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+        QVERIFY(copyForEveryone(env.value("XAUTHORITY"), cookie, false));
         env.insert("XAUTHORITY", cookie);
     }
     QProcess program;
