@@ -7,7 +7,10 @@
 // over the handset, double clicks into the page. Samples this process's memory,
 // the whole process tree's (every resident page once, as root) and the open
 // error boxes, then types a harmless address and times how long until it is
-// shown. Prints one line:
+// shown. With "bare" after the seconds the same page is held instead by the
+// peer: a plain web view of the screen's size (the engine set up as ours),
+// a plain QLineEdit without a length limit that follows its address, and a
+// user who answers its message boxes. Prints one line:
 // page pss_start pss_peak pss_end rss_start rss_peak rss_end uss_start uss_peak uss_end
 //      boxes_peak boxes_end boxes_shown dialogs way_out_ms tree_start tree_peak tree_end
 //      renderer_ends programs_started   (memory in KiB)
@@ -38,12 +41,19 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QLineEdit>
+#include <QWebEngineProfile>
 #include <QWebEngineView>
 #include <QWheelEvent>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <signal.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -140,7 +150,7 @@ QWidget *topDialog()
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible() && !isErrorBox(box))
             return box;
-    for (QWidget *w : Form1->findChildren<QWidget *>())
+    for (QWidget *w : Form1 ? Form1->findChildren<QWidget *>() : QList<QWidget *>())
         if (w->isVisible() && QLatin1String(w->metaObject()->className()) == QLatin1String("ScreenDialog"))
             return w;
     return nullptr;
@@ -194,11 +204,46 @@ void doubleClickPage()
     QTimer::singleShot(200, surface, [surface] { QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(100, 60)); });
 }
 
+// The peer: a plain web view and an address line, nothing else of ours.
+struct Bare {
+    QWebEngineProfile profile; // off the record, as ours
+    QWebEnginePage page{&profile};
+    QWidget window;
+    QLineEdit address{&window};
+    QWebEngineView view{&window};
+    explicit Bare(bool following)
+    {
+        address.setMaxLength(std::numeric_limits<int>::max());
+        address.setGeometry(0, 0, 484, 24);
+        view.setPage(&page);
+        view.setGeometry(0, 24, 484, 200);
+        window.setGeometry(0, 0, 484, 224);
+        if (following)
+            QObject::connect(&page, &QWebEnginePage::urlChanged, &address,
+                             [this](const QUrl &url) { address.setText(url.toString()); });
+        QObject::connect(&address, &QLineEdit::returnPressed, &page,
+                         [this] { page.load(QUrl::fromUserInput(address.text())); });
+        window.show();
+    }
+};
+Bare *bare = nullptr;
+
+QString shownTitle()
+{
+    return bare ? bare->page.title() : Form1->Label1->Caption();
+}
+
+QString shownAddress()
+{
+    return bare ? bare->address.text() : Form1->Edit1->text();
+}
+
 void typeAddress(const QString &address)
 {
-    Form1->Edit1->setText(address);
+    QLineEdit *edit = bare ? &bare->address : static_cast<QLineEdit *>(Form1->Edit1);
+    bare ? edit->setText(address) : Form1->Edit1->setText(address);
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QCoreApplication::sendEvent(Form1->Edit1, &press);
+    QCoreApplication::sendEvent(edit, &press);
 }
 } // namespace
 
@@ -206,6 +251,8 @@ int main(int argc, char *argv[])
 {
     const QString page = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("svg-reload");
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    // "view": the peer without its address line following, to tell the engine's share from the line's.
+    const bool peer = argc > 3 && (QByteArray(argv[3]) == "bare" || QByteArray(argv[3]) == "view");
     if (!pages().contains(page)) {
         std::fprintf(stderr, "unknown page %s\n", qPrintable(page));
         return 2;
@@ -228,9 +275,12 @@ int main(int argc, char *argv[])
     const auto tree = [] { return long(TreeMemory::measure(getpid()).ownKiB); };
     prepareProcess();
     QApplication qt(argc, argv);
-    TApplication app(QStringLiteral("corvane"));
-    app.Initialize();
-    TTimer::setDrivenByHand(true);
+    std::optional<TApplication> app;
+    if (!peer) {
+        app.emplace(QStringLiteral("corvane"));
+        app->Initialize();
+        TTimer::setDrivenByHand(true);
+    }
 
     QHttpServer server;
     server.route(QStringLiteral("/<arg>"), [](const QString &name) {
@@ -241,32 +291,58 @@ int main(int argc, char *argv[])
     });
     const quint16 port = listenLocally(server);
     const auto url = [port](const QString &name) { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(name); };
-    TForm1::startPage = [url] { return url(QStringLiteral("plain")); };
-    app.CreateForm(Form1);
-    app.CreateForm(Form3);
-    app.CreateForm(Form2);
-    app.CreateForm(Form4);
-    app.ShowMainForm();
-    Form1->Timer1->Tick();
-    for (int i = 0; i < 17; ++i)
-        Form1->Timer2->Tick();
+    std::optional<Bare> plainView;
+    if (peer) {
+        bare = &plainView.emplace(QByteArray(argv[3]) == "bare");
+        bare->page.load(QUrl(url(QStringLiteral("plain"))));
+    } else {
+        TForm1::startPage = [url] { return url(QStringLiteral("plain")); };
+        app->CreateForm(Form1);
+        app->CreateForm(Form3);
+        app->CreateForm(Form2);
+        app->CreateForm(Form4);
+        app->ShowMainForm();
+        Form1->Timer1->Tick();
+        for (int i = 0; i < 17; ++i)
+            Form1->Timer2->Tick();
+    }
+    QWebEnginePage *shownPage = peer ? &bare->page : screen()->page();
 
     enum class Phase { Start, Hostile, WayOut, Done } phase = Phase::Start;
-    long pss0 = 0, pssPeak = 0, pssEnd = 0, rss0 = 0, rssPeak = 0, rssEnd = 0, uss0 = 0, ussPeak = 0, ussEnd = 0;
+    long pss0 = 0, pssEnd = 0, rss0 = 0, rssEnd = 0, uss0 = 0, ussEnd = 0;
+    std::atomic<long> pssPeak = 0, rssPeak = 0, ussPeak = 0, treePeak = 0;
     int boxesPeak = 0, boxesEnd = 0, dialogs = 0;
     qint64 wayOut = -1;
     int boxesShown = 0;
-    long tree0 = 0, treePeak = 0, treeEnd = 0;
+    long tree0 = 0, treeEnd = 0;
     int rendererEnds = 0;
-    QElapsedTimer treeClock, inputClock;
-    treeClock.start();
+    QElapsedTimer inputClock;
     inputClock.start();
     QPointer<QWidget> shown;
-    QElapsedTimer shownFor, phaseClock, sampleClock;
+    QElapsedTimer shownFor, phaseClock;
     phaseClock.start();
-    sampleClock.start();
+    // The peaks are sampled beside the program, never on its own thread:
+    // reading the tree's pages takes a good part of a second, which a page
+    // that keeps the program busy would turn into a backlog of its own.
+    std::atomic<bool> sampling = false;
+    const auto raise = [](std::atomic<long> &peak, long value) {
+        for (long old = peak; value > old && !peak.compare_exchange_weak(old, value);) {}
+    };
+    std::thread sampler([&] {
+        for (int tick = 0;; ++tick) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!sampling)
+                continue;
+            raise(pssPeak, pss());
+            raise(rssPeak, rss());
+            raise(ussPeak, uss());
+            if (tick % 4 == 0) // the whole tree costs more to read: every 2 s
+                raise(treePeak, tree());
+        }
+    });
+    sampler.detach();
 
-    QObject::connect(screen()->page(), &QWebEnginePage::renderProcessTerminated, [&] { ++rendererEnds; });
+    QObject::connect(shownPage, &QWebEnginePage::renderProcessTerminated, [&] { ++rendererEnds; });
     // The user's input on the pages that get it, and renderers that cannot
     // last, each while the page is held.
     QTimer input;
@@ -274,6 +350,11 @@ int main(int argc, char *argv[])
         if (phase != Phase::Hostile)
             return;
         const qint64 now = phaseClock.elapsed();
+        if (peer) { // only the renderers' end; the peer has no handset
+            if (page == QLatin1String("renderer-death") && now > 1000 && shownPage->renderProcessPid() > 0)
+                ::kill(pid_t(shownPage->renderProcessPid()), SIGKILL);
+            return;
+        }
         if (page == QLatin1String("hang-wheel") && now > 2500)
             wheelNotch();
         if (page == QLatin1String("ssh-mousedown") && inputClock.elapsed() > 2000) {
@@ -281,7 +362,7 @@ int main(int argc, char *argv[])
             doubleClickPage();
         }
         if (page == QLatin1String("renderer-death") && now > 1000)
-            if (const qint64 pid = screen()->page()->renderProcessPid(); pid > 0)
+            if (const qint64 pid = shownPage->renderProcessPid(); pid > 0)
                 ::kill(pid_t(pid), SIGKILL);
     });
     input.start(22); // 45 notches a second
@@ -311,29 +392,19 @@ int main(int argc, char *argv[])
             shown = nullptr;
             answer(w);
         }
-        if (phase == Phase::Hostile && sampleClock.elapsed() >= 500) {
-            sampleClock.restart();
-            pssPeak = std::max(pssPeak, pss());
-            rssPeak = std::max(rssPeak, rss());
-            ussPeak = std::max(ussPeak, uss());
-        }
-        // The whole tree costs more to read: every 2 s.
-        if (phase == Phase::Hostile && treeClock.elapsed() >= 2000) {
-            treeClock.restart();
-            treePeak = std::max(treePeak, tree());
-        }
         switch (phase) {
         case Phase::Start:
-            if (Form1->Label1->Caption() == QLatin1String("Plain") || phaseClock.elapsed() > 30000) {
-                pss0 = pssPeak = pss();
-                rss0 = rssPeak = rss();
-                uss0 = ussPeak = uss();
-                tree0 = treePeak = tree();
+            if (shownTitle() == QLatin1String("Plain") || phaseClock.elapsed() > 30000) {
+                pssPeak = pss0 = pss();
+                rssPeak = rss0 = rss();
+                ussPeak = uss0 = uss();
+                treePeak = tree0 = tree();
+                sampling = true;
                 phase = Phase::Hostile;
                 phaseClock.restart();
                 typeAddress(url(page));
                 // A page that asks before it is left needs a click of the user's first.
-                if (page == QLatin1String("slow-unload"))
+                if (page == QLatin1String("slow-unload") && !peer)
                     QTimer::singleShot(1500, [] {
                         QWidget *surface = screen()->view()->focusProxy();
                         QTest::mouseClick(surface ? surface : screen()->view(), Qt::LeftButton, {}, QPoint(100, 60));
@@ -342,11 +413,15 @@ int main(int argc, char *argv[])
             break;
         case Phase::Hostile:
             if (phaseClock.elapsed() >= seconds * 1000) {
+                sampling = false;
                 pssEnd = pss();
                 rssEnd = rss();
                 ussEnd = uss();
                 treeEnd = tree();
-                treePeak = std::max(treePeak, treeEnd);
+                raise(treePeak, treeEnd);
+                raise(pssPeak, pssEnd);
+                raise(rssPeak, rssEnd);
+                raise(ussPeak, ussEnd);
                 boxesEnd = boxes;
                 phase = Phase::WayOut;
                 phaseClock.restart();
@@ -356,10 +431,10 @@ int main(int argc, char *argv[])
             break;
         case Phase::WayOut:
             // Boxes first, as a user must; then the address, once nothing holds the window.
-            if (!QApplication::activeModalWidget() && Form1->Edit1->text() != url(QStringLiteral("after"))
-                && Form1->Label1->Caption() != QLatin1String("After"))
+            if (!QApplication::activeModalWidget() && shownAddress() != url(QStringLiteral("after"))
+                && shownTitle() != QLatin1String("After"))
                 typeAddress(url(QStringLiteral("after")));
-            if (Form1->Label1->Caption() == QLatin1String("After")) {
+            if (shownTitle() == QLatin1String("After")) {
                 wayOut = phaseClock.elapsed();
                 phase = Phase::Done;
             } else if (phaseClock.elapsed() > 30000) {
@@ -368,11 +443,12 @@ int main(int argc, char *argv[])
             break;
         case Phase::Done:
             if (wayOut < 0)
-                std::fprintf(stderr, "no way out: URL bar %s, title line %s\n", qPrintable(Form1->Edit1->text()),
-                             qPrintable(Form1->Label1->Caption()));
+                std::fprintf(stderr, "no way out: URL bar %s, title line %s\n", qPrintable(shownAddress().left(200)),
+                             qPrintable(shownTitle()));
             std::printf("%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %d %d %d %d %lld %ld %ld %ld %d %d\n", qPrintable(page),
-                        pss0, pssPeak, pssEnd, rss0, rssPeak, rssEnd, uss0, ussPeak, ussEnd, boxesPeak, boxesEnd,
-                        boxesShown, dialogs, static_cast<long long>(wayOut), tree0, treePeak, treeEnd, rendererEnds,
+                        pss0, pssPeak.load(), pssEnd, rss0, rssPeak.load(), rssEnd, uss0, ussPeak.load(), ussEnd, boxesPeak,
+                        boxesEnd, boxesShown, dialogs, static_cast<long long>(wayOut), tree0, treePeak.load(), treeEnd,
+                        rendererEnds,
                         programsStarted());
             std::fflush(stdout);
             // Nested boxes may still be open: leave without unwinding them.
