@@ -58,6 +58,7 @@ void TApplication::Initialize()
     // Hidden forms are not "closed"; only the main form ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
     installAccessibility();
+    m_heapTrim = std::make_unique<HeapTrim>();
     if (!dynamic_cast<HintTiming *>(QApplication::style()))
         QApplication::setStyle(new HintTiming);
 }

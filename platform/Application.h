@@ -2,11 +2,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 #include "platform/Guard.h"
+#include "platform/HeapTrim.h"
 
 #include <QHash>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TForm;
@@ -61,6 +63,7 @@ private:
     bool m_terminated = false;
     TApplication *m_previous;
     Guard::Report m_previousReport;
+    std::unique_ptr<HeapTrim> m_heapTrim;
 };
 
 extern TApplication *Application;

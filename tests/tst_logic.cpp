@@ -11,12 +11,18 @@
 #include "forms/PageZoom.h"
 #include "platform/Exception.h"
 #include "platform/Guard.h"
+#include "platform/HeapTrim.h"
 #include "platform/Placement.h"
 #include "platform/Timer.h"
 #include "platform/Wheel.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <cstdlib>
+#include <cstring>
 #include <set>
+#include <thread>
+#include <vector>
 
 class TestLogic : public QObject {
     Q_OBJECT
@@ -48,6 +54,7 @@ private Q_SLOTS:
     void guardCatchesWithOrWithoutReport();
 
     void timerEnableKeepsRhythm();
+    void heapGivesBackWhatAThreadFreed();
 
     void typedAddresses_data();
     void typedAddresses();
@@ -324,6 +331,44 @@ void TestLogic::guardCatchesWithOrWithoutReport()
     fireHandler({});
     Guard::setReport(previous);
     QCOMPARE(reported.size(), 1);
+}
+
+namespace {
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(1).toLongLong() * 4096;
+}
+} // namespace
+
+void TestLogic::heapGivesBackWhatAThreadFreed()
+{
+    if (HeapTrim::unusedResident() < 0)
+        QSKIP("the C library's heap tells nothing of what it holds");
+    HeapTrim trim;
+    // A thread fills its arena with blocks, a small one after each, and frees
+    // the blocks: the small ones keep the C library from giving any back,
+    // and the freed blocks stay resident, as after a flood of a page's messages.
+    constexpr size_t Block = 32 * 1024, Total = 64 * 1024 * 1024;
+    std::vector<void *> pins;
+    qint64 filled = 0;
+    std::thread([&] {
+        std::vector<void *> blocks;
+        for (size_t n = 0; n < Total / Block; ++n) {
+            blocks.push_back(std::malloc(Block));
+            std::memset(blocks.back(), 1, Block);
+            pins.push_back(std::malloc(64));
+        }
+        filled = residentBytes();
+        for (void *block : blocks)
+            std::free(block);
+    }).join();
+    QVERIFY(HeapTrim::unusedResident() > HeapTrim::Growth);
+    QTRY_VERIFY_WITH_TIMEOUT(residentBytes() < filled - qint64(Total / 2), 10000);
+    for (void *pin : pins)
+        std::free(pin);
 }
 
 void TestLogic::timerEnableKeepsRhythm()
