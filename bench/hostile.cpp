@@ -443,8 +443,10 @@ int main(int argc, char *argv[])
             break;
         case Phase::Done:
             if (wayOut < 0)
-                std::fprintf(stderr, "no way out: URL bar %s, title line %s\n", qPrintable(shownAddress().left(200)),
-                             qPrintable(shownTitle()));
+                std::fprintf(stderr, "no way out: URL bar %s, title line %s, page at %s, %s\n",
+                             qPrintable(shownAddress().left(200)), qPrintable(shownTitle()),
+                             qPrintable(shownPage->url().toString().left(80)),
+                             shownPage->isLoading() ? "loading" : "not loading");
             std::printf("%s %ld %ld %ld %ld %ld %ld %ld %ld %ld %d %d %d %d %lld %ld %ld %ld %d %d\n", qPrintable(page),
                         pss0, pssPeak.load(), pssEnd, rss0, rssPeak.load(), rssEnd, uss0, ussPeak.load(), ussEnd, boxesPeak,
                         boxesEnd, boxesShown, dialogs, static_cast<long long>(wayOut), tree0, treePeak.load(), treeEnd,
