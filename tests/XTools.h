@@ -101,6 +101,25 @@ inline bool eventually(const std::function<bool()> &condition, int timeout)
     return true;
 }
 
+// Escape to the window of that title until it is gone. Without a manager
+// nobody gives a new dialog the keyboard, so the press goes to it directly,
+// and again if the first came before the dialog took keys.
+inline bool dismiss(const QString &name, int timeout)
+{
+    QElapsedTimer sincePress;
+    return eventually([&] {
+        const Window w = window(name);
+        if (!w.viewable)
+            return true;
+        if (!sincePress.isValid() || sincePress.elapsed() > 3000) {
+            run(QStringLiteral("xdotool"), {"windowfocus", "--sync", w.id});
+            run(QStringLiteral("xdotool"), {"key", "Escape"});
+            sincePress.start();
+        }
+        return false;
+    }, timeout);
+}
+
 // Windows the program maps outside any window manager's frame: pop-up lists
 // and menus (override-redirect), each as its place on the screen.
 inline QList<QRect> popups()

@@ -163,7 +163,8 @@ void TestReliability::pagesWithoutUsableBody()
     type(m_pages.url(page));
     QVERIFY(settled());
     QTRY_COMPARE(Form1->Edit1->text(), m_pages.url(page));
-    QCOMPARE(m_program->errors.size(), errors);
+    // The title line may change before the failing step's answer is in.
+    QTRY_COMPARE_WITH_TIMEOUT(m_program->errors.size(), errors, 30000);
     for (const QString &e : std::as_const(m_program->errors))
         QVERIFY2(e.startsWith(QLatin1String("corvane: ")), qPrintable(e));
     type(m_pages.url("next"));

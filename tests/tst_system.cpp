@@ -296,15 +296,13 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
     QVERIFY(eventually([&] { return site.wasAsked("chooser-shown"); }, 30000));
     click(device + QPoint(372, 250));
     QVERIFY(eventually([] { return viewable(QStringLiteral("Open")); }, 30000));
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
-    QVERIFY(eventually([] { return !viewable(QStringLiteral("Open")); }, 20000));
+    QVERIFY(dismiss(QStringLiteral("Open"), 30000));
 
     // A download asks where to save it; cancelled, it leaves nothing anywhere.
     go(site.url("file.bin"));
     QVERIFY(eventually([&] { return site.wasAsked("file.bin"); }, 30000));
     QVERIFY(eventually([] { return viewable(QStringLiteral("Save as")); }, 30000));
-    run(QStringLiteral("xdotool"), {"key", "Escape"});
-    QVERIFY(eventually([] { return !viewable(QStringLiteral("Save as")); }, 20000));
+    QVERIFY(dismiss(QStringLiteral("Save as"), 30000));
 
     // Home screen and back, then out through the home screen's exit icon.
     click(device + QPoint(661, 192));

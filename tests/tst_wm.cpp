@@ -27,7 +27,12 @@ void drag(QPoint from, QPoint to, const QString &modifier)
 // The manager's own close, as a user gives it: Alt+F4 on the active window.
 void closeByManager(const QString &id)
 {
-    run("xdotool", {"windowactivate", "--sync", id});
+    // Only once the manager has made it the active window: Alt+F4 closes
+    // whatever is active, and the device window may still be.
+    QVERIFY(eventually([&] {
+        run("xdotool", {"windowactivate", id});
+        return run("xdotool", {"getactivewindow"}).trimmed() == id;
+    }, 20000));
     run("xdotool", {"key", "alt+F4"});
 }
 } // namespace
