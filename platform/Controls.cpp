@@ -7,10 +7,8 @@
 #include "platform/Shape.h"
 
 #include <QFontMetrics>
-#include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <algorithm>
 
 QFont fontFrom(const FontDescription &description)
@@ -28,16 +26,7 @@ QImage loadPicture(const QString &path)
         return {};
     if (!path.endsWith(QLatin1String(".svg")))
         return QImage(path).convertToFormat(QImage::Format_RGB32);
-    return renderPicture(path, QSvgRenderer(path).defaultSize());
-}
-
-QSize pictureSize(const QString &path)
-{
-    if (path.isEmpty())
-        return {};
-    if (!path.endsWith(QLatin1String(".svg")))
-        return QImageReader(path).size();
-    return QSvgRenderer(path).defaultSize();
+    return renderPicture(path, pictureSize(path));
 }
 } // namespace
 
@@ -49,6 +38,19 @@ TGraphicControl::TGraphicControl(TForm *form, const ControlDescription &d)
 {
     setObjectName(d.name);
     form->addControl(this);
+}
+
+QRect TGraphicControl::BoundsRect() const
+{
+    if (m_measurePending)
+        const_cast<TGraphicControl *>(this)->measureNow();
+    return m_bounds;
+}
+
+void TGraphicControl::measureNow()
+{
+    m_measurePending = false;
+    measure();
 }
 
 void TGraphicControl::setVisible(bool visible)
@@ -185,7 +187,10 @@ TLabel::TLabel(TForm *form, const ControlDescription &d)
       m_background(d.background), m_autoSize(d.autoSize), m_wordWrap(d.wordWrap),
       m_alignment(d.alignment)
 {
-    adjustSize();
+    // Measuring the text resolves its font, which is slow the first time;
+    // the splash must not wait for labels of windows not yet shown.
+    if (m_autoSize)
+        measureLater();
 }
 
 void TLabel::setCaption(const QString &caption)
@@ -193,7 +198,8 @@ void TLabel::setCaption(const QString &caption)
     if (caption == m_caption)
         return;
     m_caption = caption;
-    adjustSize();
+    if (m_autoSize)
+        measureNow();
     invalidate();
     notifyAccessible(QAccessible::NameChanged);
 }
@@ -203,10 +209,8 @@ int TLabel::textFlags() const
     return int(m_alignment) | (m_wordWrap ? Qt::TextWordWrap : 0);
 }
 
-void TLabel::adjustSize()
+void TLabel::measure()
 {
-    if (!m_autoSize)
-        return;
     const QFontMetrics metrics(m_font);
     QRect r = BoundsRect();
     if (m_wordWrap) {

@@ -64,7 +64,7 @@ class TGraphicControl : public QObject {
 public:
     TGraphicControl(TForm *form, const ControlDescription &description);
 
-    QRect BoundsRect() const { return m_bounds; }
+    QRect BoundsRect() const;
     bool Visible() const { return m_visible; }
     void setVisible(bool visible);
     bool Enabled() const { return m_enabled; }
@@ -96,6 +96,11 @@ public:
 
 protected:
     void setBounds(const QRect &bounds);
+    // A control sized to its content measures it when its place is first
+    // asked for (to paint it, to find it under the pointer), not when made.
+    void measureLater() { m_measurePending = true; }
+    void measureNow();
+    virtual void measure() {}
     void invalidate();
     // Tells assistive technology, when one listens.
     void notifyAccessible(QAccessible::Event event);
@@ -103,6 +108,7 @@ protected:
 private:
     TForm *m_form;
     QRect m_bounds;
+    mutable bool m_measurePending = false;
     bool m_visible;
     bool m_enabled;
     QString m_hint;
@@ -149,7 +155,7 @@ public:
 private:
     // A fixed-size label shows a few lines at most.
     static constexpr int MaxShownCharacters = 4096;
-    void adjustSize();
+    void measure() override;
     int textFlags() const;
 
     QString m_caption;

@@ -16,12 +16,11 @@
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
     : QLineEdit(parent), m_hint(d.hint), m_hiddenFromAccessibility(d.accessible.role == QAccessible::NoRole),
-      m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
+      m_font(fontFrom(d.font)), m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
 {
     setObjectName(d.name);
     setGeometry(d.bounds);
     setFrame(false);
-    setFont(fontFrom(d.font));
     QPalette pal = palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
         pal.setColor(group, QPalette::Text, d.color);
@@ -157,6 +156,10 @@ void TEdit::wheelEvent(QWheelEvent *event)
 
 bool TEdit::event(QEvent *event)
 {
+    // The input lays its text out anew for a new font, which loads it: that
+    // waits until the input is first shown or measured, after the splash.
+    if (event->type() == QEvent::Polish)
+        setFont(m_font);
     if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         if (!m_hint.isEmpty())

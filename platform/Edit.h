@@ -59,6 +59,7 @@ private:
 
     QString m_hint;
     bool m_hiddenFromAccessibility;
+    QFont m_font;
     QString m_tail; // what is not held of a long text
     bool m_caretBlinks;
     int m_flashTime = -1;

@@ -85,6 +85,8 @@ void TForm::Show()
     setVisible(true);
     raise();
     setFormVisible(true);
+    // On screen now, not when the next window happens to flush the requests.
+    flushWindowSystem();
 }
 
 void TForm::Hide()

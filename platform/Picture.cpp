@@ -3,8 +3,11 @@
 #include "platform/Picture.h"
 #include "platform/Shape.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -14,6 +17,47 @@ QRect deviceRect(const QRectF &logical, qreal ratio)
     const int left = qRound(logical.left() * ratio), top = qRound(logical.top() * ratio);
     const int right = qRound(logical.right() * ratio), bottom = qRound(logical.bottom() * ratio);
     return QRect(left, top, right - left, bottom - top);
+}
+
+namespace {
+// A length in whole pixels, "47" or "47px"; 0 for any other.
+int wholePixels(QStringView length)
+{
+    if (length.endsWith(QLatin1String("px")))
+        length.chop(2);
+    bool ok = false;
+    const int value = length.toInt(&ok);
+    return ok && value > 0 ? value : 0;
+}
+
+QSize svgRootSize(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() != QLatin1String("svg"))
+            return {};
+        const QXmlStreamAttributes attributes = xml.attributes();
+        return QSize(wholePixels(attributes.value(QLatin1String("width"))),
+                     wholePixels(attributes.value(QLatin1String("height"))));
+    }
+    return {};
+}
+} // namespace
+
+QSize pictureSize(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    if (!path.endsWith(QLatin1String(".svg")))
+        return QImageReader(path).size();
+    // Other units, percentages or a view box alone: the renderer knows them.
+    const QSize root = svgRootSize(path);
+    return root.isEmpty() ? QSvgRenderer(path).defaultSize() : root;
 }
 
 QImage renderPicture(const QString &path, QSize size)

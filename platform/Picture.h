@@ -11,6 +11,10 @@
 // rounded to the nearest pixel, so neighbours meet without gap or overlap.
 QRect deviceRect(const QRectF &logical, qreal ratio);
 
+// A picture file's own size. Of an SVG file only its root element is read
+// where that gives the size in whole pixels; the artwork is parsed when drawn.
+QSize pictureSize(const QString &path);
+
 // A picture file drawn at the given size in device pixels: SVG rendered
 // anew, bitmaps scaled.
 QImage renderPicture(const QString &path, QSize size);
