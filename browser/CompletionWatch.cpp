@@ -3,6 +3,7 @@
 #include "browser/CompletionWatch.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -28,10 +29,19 @@ void CompletionWatch::check()
         m_poll.stop();
         return;
     }
+    // Until the asked document has come, the one being left answers, and it
+    // may be complete: only a document at the page's address counts, but for
+    // a last look at whatever is shown.
+    const bool last = m_since.elapsed() + Interval > Limit;
     QPointer<CompletionWatch> self(this);
-    m_page->runJavaScript(QStringLiteral("document.readyState"), QWebEngineScript::ApplicationWorld,
-                          [self](const QVariant &state) {
-                              if (!self || !self->m_poll.isActive() || state.toString() != QLatin1String("complete"))
+    m_page->runJavaScript(QStringLiteral("[document.readyState, location.href]"), QWebEngineScript::ApplicationWorld,
+                          [self, last](const QVariant &answer) {
+                              if (!self || !self->m_poll.isActive())
+                                  return;
+                              const QVariantList state = answer.toList();
+                              if (state.size() != 2 || state[0].toString() != QLatin1String("complete"))
+                                  return;
+                              if (!last && QUrl(state[1].toString()) != self->m_page->url())
                                   return;
                               self->m_poll.stop();
                               // Not from inside the engine's answer: the handlers wait for more of them.
