@@ -15,10 +15,18 @@ CompletionWatch::CompletionWatch(QWebEnginePage *page)
     // The engine reports this one itself; a later document is not this one.
     connect(page, &QWebEnginePage::loadStarted, &m_poll, &QTimer::stop);
     connect(page, &QWebEnginePage::urlChanged, &m_poll, &QTimer::stop);
+    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_ended = false; });
+    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (ok)
+            m_ended = true;
+    });
 }
 
 void CompletionWatch::start()
 {
+    // An end already told is not told again: the address may follow it.
+    if (m_ended)
+        return;
     m_since.start();
     m_poll.start();
 }
