@@ -17,8 +17,10 @@ CompletionWatch::CompletionWatch(QWebEnginePage *page)
     connect(page, &QWebEnginePage::urlChanged, &m_poll, &QTimer::stop);
     connect(page, &QWebEnginePage::loadStarted, this, [this] { m_ended = false; });
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok)
-            m_ended = true;
+        if (!ok)
+            return;
+        m_ended = true;
+        m_poll.stop();
     });
 }
 
@@ -53,6 +55,9 @@ void CompletionWatch::check()
                                   return;
                               self->m_poll.stop();
                               // Not from inside the engine's answer: the handlers wait for more of them.
-                              QTimer::singleShot(0, self, [self] { Q_EMIT self->m_page->loadFinished(true); });
+                              QTimer::singleShot(0, self, [self] {
+                                  if (!self->m_ended)
+                                      Q_EMIT self->m_page->loadFinished(true);
+                              });
                           });
 }
