@@ -15,20 +15,15 @@ CompletionWatch::CompletionWatch(QWebEnginePage *page)
     // The engine reports this one itself; a later document is not this one.
     connect(page, &QWebEnginePage::loadStarted, &m_poll, &QTimer::stop);
     connect(page, &QWebEnginePage::urlChanged, &m_poll, &QTimer::stop);
-    connect(page, &QWebEnginePage::loadStarted, this, [this] { m_ended = false; });
+    // The engine's own end makes a watch under way moot.
     connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (!ok)
-            return;
-        m_ended = true;
-        m_poll.stop();
+        if (ok)
+            m_poll.stop();
     });
 }
 
 void CompletionWatch::start()
 {
-    // An end already told is not told again: the address may follow it.
-    if (m_ended)
-        return;
     m_since.start();
     m_poll.start();
 }
@@ -55,9 +50,6 @@ void CompletionWatch::check()
                                   return;
                               self->m_poll.stop();
                               // Not from inside the engine's answer: the handlers wait for more of them.
-                              QTimer::singleShot(0, self, [self] {
-                                  if (!self->m_ended)
-                                      Q_EMIT self->m_page->loadFinished(true);
-                              });
+                              QTimer::singleShot(0, self, [self] { Q_EMIT self->m_page->loadFinished(true); });
                           });
 }

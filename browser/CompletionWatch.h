@@ -26,5 +26,4 @@ private:
     QWebEnginePage *m_page;
     QTimer m_poll;
     QElapsedTimer m_since;
-    bool m_ended = false; // the current load's end has been told
 };

@@ -4,9 +4,7 @@
 #include "PageServer.h"
 #include "TestMain.h"
 #include "app/QuietTerminal.h"
-#include "browser/CompletionWatch.h"
 #include "browser/EngineBrowser.h"
-#include "browser/ScreenPage.h"
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 
@@ -36,7 +34,6 @@ private Q_SLOTS:
     void earlyZoomBeforeAnyStyling_data();
     void earlyZoomBeforeAnyStyling();
     void earlyZoomChangedWhileLoading();
-    void completionToldOnce();
     void profileKeepsNothing();
     void progressOfALoad_data();
     void progressOfALoad();
@@ -293,17 +290,6 @@ void TestBrowser::earlyZoomChangedWhileLoading()
     // Later documents start at it.
     QVERIFY(load("titled"));
     QCOMPARE(pageValue(m_browser->page(), "document.body.style.zoom").toString(), QStringLiteral("0.72"));
-}
-
-// The engine may tell a load's end before the page's address follows; the
-// watch started then has nothing more to tell.
-void TestBrowser::completionToldOnce()
-{
-    QVERIFY(load("titled"));
-    ScreenPage *page = m_browser->page();
-    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
-    page->awaitCompletion();
-    QVERIFY(!finished.wait(5 * CompletionWatch::Interval));
 }
 
 void TestBrowser::profileKeepsNothing()
