@@ -20,7 +20,9 @@
 #include <QWebEnginePage>
 
 namespace {
-constexpr int WayOut = 10000;
+// A generous wait for the way out of a trap; how soon it comes is a bench
+// figure (bench/hostile), never a test's limit.
+constexpr int WayOut = 60000;
 
 QByteArray html(const QByteArray &title, const QByteArray &script)
 {

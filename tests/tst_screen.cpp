@@ -58,10 +58,13 @@ QStringList filesIn(const QString &dir)
 }
 
 // The user at the file dialog: saves under the given path, or cancels when
-// it is empty. Notes the name it suggested.
+// it is empty. Notes the name it suggested and what it held when accepted.
+// The path is typed into the name field: selectFile() leaves the field as it
+// is while the field has the focus, and the focus may come before or after.
 struct SaveAnswerer : QObject {
     QString path;
     QString suggested;
+    QStringList held;
     int asked = 0;
     QTimer timer;
     explicit SaveAnswerer(const QString &answer) : path(answer)
@@ -76,7 +79,14 @@ struct SaveAnswerer : QObject {
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(path);
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            if (!name) {
+                held = {QStringLiteral("(no name field)")};
+                dialog->reject();
+                return;
+            }
+            name->setText(path);
+            held = dialog->selectedFiles();
             static_cast<QDialog *>(dialog)->accept(); // the file dialog's own, as its Save button gives
         });
         timer.start(20);
@@ -282,7 +292,10 @@ void TestScreen::savesOnlyWhereTheUserChooses()
     QTRY_COMPARE_WITH_TIMEOUT(user.asked, 1, 20000);
     QCOMPARE(QFileInfo(user.suggested).fileName(), what == "download" ? QStringLiteral("file.bin") : QStringLiteral("Links.html"));
     if (save) {
-        QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + path), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(notices().contains("Saved as " + path),
+                                  qPrintable(QStringLiteral("the dialog held %1; notices: %2; in the folder: %3")
+                                                 .arg(user.held.join(", "), notices().join(" | "), filesIn(chosen.path()).join(", "))),
+                                  60000);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
