@@ -3,11 +3,21 @@
 #include "platform/PressDelay.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+
+std::function<qint64()> PressDelay::clock = [] {
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+};
 
 PressDelay::PressDelay(QWidget *window, const QList<QAbstractButton *> &buttons)
     : QObject(window), m_window(window)
@@ -15,7 +25,7 @@ PressDelay::PressDelay(QWidget *window, const QList<QAbstractButton *> &buttons)
     for (QAbstractButton *button : buttons)
         m_buttons << button;
     if (window->isVisible()) {
-        m_shown.start();
+        m_shownAt = clock();
         m_pointerAtShow = QCursor::pos();
     }
     // Pointer moves reach the application's windows before any widget, which
@@ -32,13 +42,13 @@ bool PressDelay::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
-        if (watched == m_window && !m_shown.isValid()) {
-            m_shown.start();
+        if (watched == m_window && m_shownAt < 0) {
+            m_shownAt = clock();
             m_pointerAtShow = QCursor::pos();
         }
         return false;
     case QEvent::MouseMove:
-        if (m_shown.isValid() && static_cast<QMouseEvent *>(event)->globalPosition().toPoint() != m_pointerAtShow)
+        if (m_shownAt >= 0 && static_cast<QMouseEvent *>(event)->globalPosition().toPoint() != m_pointerAtShow)
             m_moved = true;
         return false;
     case QEvent::MouseButtonPress:

@@ -1,11 +1,11 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <functional>
 
 class QAbstractButton;
 class QWidget;
@@ -17,12 +17,14 @@ class PressDelay : public QObject {
     Q_OBJECT
 public:
     static constexpr int Delay = 800; // ms
+    // Milliseconds on a steady clock; a test puts its own clock here.
+    static std::function<qint64()> clock;
 
     // Watches the buttons of `window`, from when it shows.
     PressDelay(QWidget *window, const QList<QAbstractButton *> &buttons);
     ~PressDelay() override;
 
-    bool waitedOut() const { return m_shown.isValid() && m_shown.elapsed() >= Delay; }
+    bool waitedOut() const { return m_shownAt >= 0 && clock() - m_shownAt >= Delay; }
     bool pointerMoved() const { return m_moved; }
     bool ready() const { return waitedOut() && m_moved; }
 
@@ -32,7 +34,7 @@ protected:
 private:
     QWidget *m_window;
     QList<QPointer<QAbstractButton>> m_buttons;
-    QElapsedTimer m_shown;
+    qint64 m_shownAt = -1;
     QPoint m_pointerAtShow;
     bool m_moved = false;
 };

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QCursor>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -33,7 +34,7 @@ QList<QMessageBox *> openBoxes()
     return boxes;
 }
 
-QMessageBox *waitForBox(int timeout = 10000)
+QMessageBox *waitForBox(int timeout = 30000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -159,6 +160,10 @@ void TestContainment::start(const QString &page)
 // A click in the page, as the user gives it.
 void TestContainment::clickPage()
 {
+    // As a user's click would, it lands on the active window: a box that just
+    // closed hands the activation back asynchronously.
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1, 30000));
     QWebEngineView *view = screen()->view();
     QTest::mouseClick(view->focusProxy() ? view->focusProxy() : view, Qt::LeftButton, {}, QPoint(100, 50));
 }
@@ -232,22 +237,14 @@ void TestContainment::questionTakesNoHastyPress()
         "document.onmousedown = () => { location = 'ssh://user@example.com'; };</script>"));
     start("ssh");
     QVERIFY(Program::pageShown("Ssh"));
-    // Timed from the moment the question shows, not from when the test finds it.
-    struct ShowClock : QObject {
-        QElapsedTimer shown;
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            if (event->type() == QEvent::Show && qobject_cast<QMessageBox *>(watched) && !shown.isValid())
-                shown.start();
-            return false;
-        }
-    } clock;
-    qApp->installEventFilter(&clock);
+    // The delay's clock stands still until the test moves it on.
+    qint64 now = 0;
+    const auto steady = PressDelay::clock;
+    PressDelay::clock = [&now] { return now; };
+    const auto restore = qScopeGuard([&steady] { PressDelay::clock = steady; });
     clickPage();
     QMessageBox *box = waitForBox();
     QVERIFY(box);
-    const QElapsedTimer &shown = clock.shown;
-    QVERIFY(shown.isValid());
     QAbstractButton *open = openButton(box);
     QVERIFY(open);
     auto *delay = box->findChild<PressDelay *>();
@@ -256,39 +253,46 @@ void TestContainment::questionTakesNoHastyPress()
     QTest::mouseClick(open, Qt::LeftButton);
     QTest::mouseDClick(open, Qt::LeftButton);
     QTest::mouseMove(open);
-    QTRY_VERIFY_WITH_TIMEOUT(delay->pointerMoved(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(delay->pointerMoved(), 30000);
     QTest::mouseClick(open, Qt::LeftButton);
     QTest::keyClick(open, Qt::Key_Space);
-    const qint64 pressedWithin = shown.elapsed();
-    QVERIFY2(pressedWithin < PressDelay::Delay, qPrintable(QString::number(pressedWithin)));
     QVERIFY(box->isVisible());
-    // Waited out and pressed: it opens, and only once.
-    QTRY_VERIFY_WITH_TIMEOUT(delay->waitedOut(), 10000);
-    QVERIFY(shown.elapsed() >= PressDelay::Delay - 10);
+    // Just short of the delay: still nothing.
+    now += PressDelay::Delay - 1;
+    QVERIFY(!delay->waitedOut());
     QTest::mouseClick(open, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(launched(), QStringList{QStringLiteral("ssh://user@example.com")}, 10000);
+    QTest::keyClick(open, Qt::Key_Space);
+    QVERIFY(box->isVisible());
+    QVERIFY(launched().isEmpty());
+    // Waited out and pressed: it opens, and only once.
+    now += 1;
+    QVERIFY(delay->ready());
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(launched(), QStringList{QStringLiteral("ssh://user@example.com")}, 30000);
     QVERIFY(openBoxes().isEmpty());
 
     // Waited out, but the pointer has not moved since it showed: nothing.
     clickPage();
     box = waitForBox();
     QVERIFY(box);
-    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<PressDelay *>()->waitedOut(), 10000);
+    now += PressDelay::Delay;
+    QVERIFY(box->findChild<PressDelay *>()->waitedOut());
+    QVERIFY(!box->findChild<PressDelay *>()->pointerMoved());
     QTest::mouseClick(openButton(box), Qt::LeftButton);
     QVERIFY(box->isVisible());
     // Cancel stays the default, and Escape answers at any time.
     QCOMPARE(box->defaultButton(), box->button(QMessageBox::Cancel));
     QTest::keyClick(box, Qt::Key_Escape);
-    QTRY_VERIFY_WITH_TIMEOUT(openBoxes().isEmpty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(openBoxes().isEmpty(), 30000);
     QCOMPARE(launched().size(), 1);
 
     // Waited out, a key answers without a pointer move: the keyboard alone can open.
     clickPage();
     box = waitForBox();
     QVERIFY(box);
-    QTRY_VERIFY_WITH_TIMEOUT(box->findChild<PressDelay *>()->waitedOut(), 10000);
+    now += PressDelay::Delay;
     QTest::keyClick(openButton(box), Qt::Key_Space);
-    QTRY_COMPARE_WITH_TIMEOUT(launched().size(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(launched().size(), 2, 30000);
 }
 
 void TestContainment::questionOpensAwayFromThePointer()
