@@ -19,6 +19,7 @@ public:
     TTimer(QObject *owner, TimerDescription description);
 
     bool Enabled() const { return m_enabled; }
+    int Interval() const { return m_timer.interval(); }
     void setEnabled(bool enabled);
 
     // Delivers one tick now, as the running timer would; nothing while disabled.

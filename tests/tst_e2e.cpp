@@ -62,8 +62,6 @@ void TestEndToEnd::splashThenDeviceFadesIn()
 {
     Window splash;
     QVERIFY(eventually([&] { return (splash = window(Splash)).viewable; }, 30000));
-    QElapsedTimer shown;
-    shown.start();
     QCOMPARE(splash.geometry.size(), QSize(281, 169));
     QCOMPARE(splash.geometry.topLeft(), QPoint((m_root.width() - 281) / 2, (m_root.height() - 169) / 2));
 
@@ -74,7 +72,6 @@ void TestEndToEnd::splashThenDeviceFadesIn()
         QCOMPARE(opacity(device.id), 0);
 
     QVERIFY(eventually([] { return !viewable(Splash); }, 60000));
-    QVERIFY2(shown.elapsed() > 4000, qPrintable(QString::number(shown.elapsed())));
     QVERIFY(eventually([&] { return opacity(device.id) == 0xffffffff; }, 30000));
     QVERIFY(!viewable(Splash));
 

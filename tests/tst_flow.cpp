@@ -77,6 +77,12 @@ void TestFlow::splashEndsOnceThenDeviceFadesIn()
     HideCounter filter(&hides);
     Form3->installEventFilter(&filter);
 
+    // Five seconds of splash, on a clock the test drives; a close from the
+    // window system meanwhile ends nothing.
+    QVERIFY(Form1->Timer1->Enabled());
+    QCOMPARE(Form1->Timer1->Interval(), 5000);
+    Form3->close();
+    QVERIFY(Form3->isVisible());
     Program::ticks(Form1->Timer2, 3); // disabled: the fade waits for the splash
     QCOMPARE(Form1->AlphaBlendValue(), quint8(0));
 

@@ -398,12 +398,11 @@ void TestServer::answersWholeHeadsDuringAConnectionFlood()
     QVERIFY(server.port() != 0);
     // Four threads open connections that never say a word, about 7,000 a
     // second in all, each keeping its last few hundred open; bounded in
-    // count and time.
+    // count, and ended once the requests are through.
     constexpr int Flooders = 4, PerThread = 12000;
     constexpr size_t KeptOpen = 256;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6);
     std::atomic<bool> stop = false;
-    std::atomic<int> opened = 0;
+    std::atomic<int> opened = 0, floodersDone = 0;
     // Ended and joined however the test ends.
     struct Threads : std::vector<std::thread> {
         std::atomic<bool> &stop;
@@ -419,7 +418,7 @@ void TestServer::answersWholeHeadsDuringAConnectionFlood()
         flood.emplace_back([&] {
             std::deque<int> open;
             auto next = std::chrono::steady_clock::now();
-            for (int i = 0; i < PerThread && !stop && std::chrono::steady_clock::now() < until; ++i) {
+            for (int i = 0; i < PerThread && !stop; ++i) {
                 if (const int fd = dial(server.port()); fd >= 0) {
                     open.push_back(fd);
                     ++opened;
@@ -433,21 +432,23 @@ void TestServer::answersWholeHeadsDuringAConnectionFlood()
             }
             for (int fd : open)
                 ::close(fd);
+            ++floodersDone;
         });
     // Ordinary requests meanwhile, each sent whole on a connection of its own.
-    QTRY_VERIFY_WITH_TIMEOUT(opened > 1000, 10000);
-    constexpr int MostRequests = 1000;
+    QTRY_VERIFY_WITH_TIMEOUT(opened > 1000, 60000);
+    // One request for every hundred flooding connections, spread over the
+    // flood: a busy machine slows flood and requests alike, so it counts in
+    // connections, not seconds. A server that falls behind makes the kernel
+    // drop handshakes, which stalls the flood and every request alike.
+    constexpr int Requests = 100;
     int answered = 0, asked = 0;
-    // One request for every hundred flooding connections, spread over the flood.
-    for (; asked < MostRequests && std::chrono::steady_clock::now() < until; ++asked) {
+    for (; asked < Requests; ++asked) {
         answered += fetchOnce(server.port());
-        QVERIFY(QTest::qWaitFor([&] { return opened >= 1000 + 100 * asked || std::chrono::steady_clock::now() >= until; }, 10000));
+        QVERIFY2(QTest::qWaitFor([&] { return opened >= 1000 + 100 * (asked + 1) || floodersDone == Flooders; }, 60000),
+                 qPrintable(QStringLiteral("the flood stalled at %1 connections, %2 requests").arg(opened).arg(asked + 1)));
     }
     const int flooded = opened;
-    // A server that falls behind makes the kernel drop handshakes, which
-    // stalls the flood and every request alike (at some 1,400 connections,
-    // a handful of requests). A busy machine slows the flood itself.
-    QVERIFY2(asked >= 30, qPrintable(QStringLiteral("%1 requests, %2 connections flooded in").arg(asked).arg(flooded)));
+    QVERIFY2(floodersDone < Flooders, qPrintable(QStringLiteral("the flood ended before the requests, at %1 connections").arg(flooded)));
     QVERIFY2(answered * 10 >= asked * 9, qPrintable(QStringLiteral("%1 of %2 answered, %3 connections flooded in")
                                                         .arg(answered).arg(asked).arg(flooded)));
     // Still serving once the flood is over.

@@ -82,21 +82,18 @@ void TestWindowManager::initTestCase()
     m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_program.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY(m_program.waitForStarted());
-    // The splash closed early still shows its five seconds, and the device
-    // window comes after them, not at the close.
+    // The splash closed early stays until its own end, and the device window
+    // comes after that, not at the close. (Its five seconds are counted where
+    // the test drives the clock, in the flow test.)
     // Managed first: the manager's reparenting unmaps and maps it again, and
     // the device window is mapped (at opacity 0) once the program's loop runs.
     QVERIFY(eventually([] {
         return viewable(Splash) && viewable(Device)
             && run("xprop", {"-id", window(Splash).id, "_NET_FRAME_EXTENTS"}).contains(QLatin1Char('='));
     }, 60000));
-    QElapsedTimer shown;
-    shown.start();
     closeByManager(window(Splash).id);
     QVERIFY(eventually([] { return !viewable(Splash); }, 60000));
-    QVERIFY2(shown.elapsed() > 4000, qPrintable(QString::number(shown.elapsed())));
     QVERIFY(eventually([] { return settled(Device) && !viewable(Splash); }, 60000));
-    QVERIFY2(shown.elapsed() > 4000, qPrintable(QString::number(shown.elapsed())));
     const QPoint device = window(Device).geometry.topLeft();
     QCOMPARE(device, QPoint((m_root.width() - 770) / 2, (m_root.height() - 386) / 2));
     navigate(device, m_pages.url("select"));
