@@ -15,8 +15,10 @@
 #include <QPointer>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <QWindow>
 
 TForm::TForm()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -335,9 +337,27 @@ void TForm::mouseMoveEvent(QMouseEvent *event)
     setHovered(controlAt(event->position().toPoint() - m_clientOrigin, true));
 }
 
+// The X server's crossings of a window shown again under a resting pointer
+// may come in any order, and late: each asks where the pointer is now.
+void TForm::enterEvent(QEnterEvent *)
+{
+    checkPointer();
+}
+
 void TForm::leaveEvent(QEvent *)
 {
-    setHovered(nullptr);
+    if (QApplication::activePopupWidget())
+        setHovered(nullptr);
+    else
+        checkPointer();
+}
+
+bool TForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // Mapped now: the pointer may have been resting there since before.
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed())
+        QTimer::singleShot(0, this, &TForm::checkPointer);
+    return QWidget::eventFilter(watched, event);
 }
 
 void TForm::checkPointer()
@@ -345,7 +365,8 @@ void TForm::checkPointer()
     TGraphicControl *now = nullptr;
     if (isVisible()) {
         const QPoint local = mapFromGlobal(QCursor::pos());
-        if (rect().contains(local) && (m_shape.isEmpty() || m_shape.contains(local)))
+        // Where a child window lies, the pointer is on it, not on the form.
+        if (rect().contains(local) && (m_shape.isEmpty() || m_shape.contains(local)) && !childAt(local))
             now = controlAt(local - m_clientOrigin, true);
     }
     setHovered(now);
@@ -394,6 +415,8 @@ void TForm::showEvent(QShowEvent *event)
     fireHandler(m_onShow);
     // A pointer resting where the window appears counts as entering.
     QTimer::singleShot(0, this, &TForm::checkPointer);
+    if (QWindow *window = windowHandle())
+        window->installEventFilter(this);
 }
 
 void TForm::hideEvent(QHideEvent *event)

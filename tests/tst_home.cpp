@@ -4,6 +4,9 @@
 #include "Program.h"
 #include "TestMain.h"
 
+#include <QCursor>
+#include <QEnterEvent>
+
 class TestHome : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -26,6 +29,12 @@ private Q_SLOTS:
     void closeButtonLook();
 
 private:
+    // The X pointer goes there as well: the home screen asks where it rests.
+    static void pointTo(QPoint at)
+    {
+        QCursor::setPos(Form2->mapToGlobal(at));
+        QTest::mouseMove(Form2, at);
+    }
     void showHome()
     {
         Form1->Image3Click();
@@ -37,6 +46,8 @@ private:
 
 void TestHome::init()
 {
+    // Each test starts with the pointer off every window, whatever the last one did.
+    QCursor::setPos(0, 0);
     m_program = std::make_unique<Program>();
     Form1->Timer1->Tick();
     Program::ticks(Form1->Timer2, 17);
@@ -62,25 +73,36 @@ void TestHome::hotSpotsLightUnderPointer()
     showHome();
     QVERIFY(!Form2->Image2->Visible());
     QVERIFY(!Form2->Image3->Visible());
-    QTest::mouseMove(Form2, QPoint(300, 450)); // exit icon
+    pointTo(QPoint(300, 450)); // exit icon
     QTRY_VERIFY(Form2->Image2->Visible());
-    QTest::mouseMove(Form2, QPoint(231, 558)); // browser icon
+    pointTo(QPoint(231, 558)); // browser icon
     QTRY_VERIFY(Form2->Image3->Visible());
     QVERIFY(!Form2->Image2->Visible());
-    QTest::mouseMove(Form2, QPoint(100, 300)); // another icon
+    pointTo(QPoint(100, 300)); // another icon
     QTRY_VERIFY(!Form2->Image3->Visible());
 }
 
 void TestHome::lightingAcrossHideAndShow()
 {
     showHome();
-    QCursor::setPos(Form2->mapToGlobal(QPoint(300, 450)));
-    QTest::mouseMove(Form2, QPoint(300, 450));
+    pointTo(QPoint(300, 450));
     QTRY_VERIFY(Form2->Image2->Visible());
     Form2->Hide();
     QVERIFY(!Form2->Image2->Visible()); // told the pointer left
     Form2->setFormVisible(true);
     QTRY_VERIFY(Form2->Image2->Visible()); // the resting pointer enters again
+    // The X server's crossings may come late and in either order: a leave
+    // after the window is back under the pointer leaves it lit, and an enter
+    // lights it before anything else has looked.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(Form2, &leave);
+    QVERIFY(Form2->Image2->Visible());
+    Form2->Hide();
+    Form2->setFormVisible(true);
+    const QPoint at(300, 450);
+    QEnterEvent enter(at, at, Form2->mapToGlobal(at));
+    QCoreApplication::sendEvent(Form2, &enter);
+    QVERIFY(Form2->Image2->Visible());
 }
 
 void TestHome::exitIconPress_data()
