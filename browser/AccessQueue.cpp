@@ -18,10 +18,22 @@ void reportLater(QObject *context, const QString &message)
 } // namespace
 
 AccessQueue::AccessQueue(QWebEnginePage *page, std::function<bool()> mayAnswer)
-    : QObject(page), m_page(page), m_mayAnswer(std::move(mayAnswer))
+    : AccessQueue(
+          page,
+          [page](const Access &access, std::function<void(const QVariant &)> answer) {
+              const QString script = access.zoom ? PageScript::setBodyZoomKeepingPlace(*access.zoom)
+                                                 : PageScript::scrollBy(access.x, access.y);
+              page->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(answer));
+          },
+          std::move(mayAnswer))
+{
+}
+
+AccessQueue::AccessQueue(QObject *parent, Send send, std::function<bool()> mayAnswer, int timeout)
+    : QObject(parent), m_send(std::move(send)), m_mayAnswer(std::move(mayAnswer))
 {
     m_timeout.setSingleShot(true);
-    m_timeout.setInterval(Timeout);
+    m_timeout.setInterval(timeout);
     connect(&m_timeout, &QTimer::timeout, this, &AccessQueue::silent);
 }
 
@@ -69,15 +81,13 @@ void AccessQueue::sendNext()
         if (!access.zoom && access.x == 0 && access.y == 0)
             continue; // turns that cancel out
         m_sent = access;
-        const QString script = access.zoom ? PageScript::setBodyZoomKeepingPlace(*access.zoom)
-                                           : PageScript::scrollBy(access.x, access.y);
         QPointer<AccessQueue> self(this);
         const int generation = m_generation;
-        m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, generation](const QVariant &result) {
+        m_timeout.start();
+        m_send(access, [self, generation](const QVariant &result) {
             if (self)
                 self->answered(generation, result);
         });
-        m_timeout.start();
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QVariant>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -21,9 +22,20 @@ class AccessQueue : public QObject {
 public:
     static constexpr int Timeout = 10000;
 
+    // One access on its way: a scroll, or a zoom.
+    struct Access {
+        int x = 0, y = 0;
+        std::optional<double> zoom; // a zoom, else a scroll
+    };
+    // Hands an access to the page; `answer` gets the page's answer, if it comes.
+    using Send = std::function<void(const Access &access, std::function<void(const QVariant &)> answer)>;
+
     // mayAnswer: whether the page can answer now (no dialog of its own
     // waiting for the user, not the engine's error page).
     AccessQueue(QWebEnginePage *page, std::function<bool()> mayAnswer);
+    // The same rules over another way to the page (a test's), waiting
+    // `timeout` ms for each answer.
+    AccessQueue(QObject *parent, Send send, std::function<bool()> mayAnswer, int timeout = Timeout);
 
     void scrollBy(int x, int y);
     void setZoom(double zoom);
@@ -37,15 +49,11 @@ public:
     bool busy() const { return m_sent.has_value(); }
 
 private:
-    struct Access {
-        int x = 0, y = 0;
-        std::optional<double> zoom; // a zoom, else a scroll
-    };
     void sendNext();
     void answered(int generation, const QVariant &result);
     void silent();
 
-    QWebEnginePage *m_page;
+    Send m_send;
     std::function<bool()> m_mayAnswer;
     std::vector<Access> m_pending; // at most a scroll, a zoom and a scroll
     std::optional<Access> m_sent;

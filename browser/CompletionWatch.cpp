@@ -3,34 +3,73 @@
 #include "browser/CompletionWatch.h"
 
 #include <QPointer>
-#include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
 CompletionWatch::CompletionWatch(QWebEnginePage *page)
-    : m_page(page)
+    : CompletionWatch(Page{
+          [page] { return page->isLoading(); },
+          [page] { return page->url(); },
+          [page](const QString &script, std::function<void(const QVariant &)> answer) {
+              page->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(answer));
+          },
+      })
+{
+    connect(page, &QWebEnginePage::loadStarted, this, &CompletionWatch::loadStarted);
+    connect(page, &QWebEnginePage::urlChanged, this, &CompletionWatch::urlChanged);
+    // The engine's own report, with the document it was for; not the one told here.
+    connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+            loadEnded(info.url(), true);
+        else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
+            loadEnded(info.url(), false);
+    });
+    connect(this, &CompletionWatch::completed, page, [page] { Q_EMIT page->loadFinished(true); });
+}
+
+CompletionWatch::CompletionWatch(Page page) : m_page(std::move(page))
 {
     m_poll.setInterval(Interval);
     connect(&m_poll, &QTimer::timeout, this, &CompletionWatch::check);
-    // The engine reports this one itself; a later document is not this one.
-    connect(page, &QWebEnginePage::loadStarted, &m_poll, &QTimer::stop);
-    connect(page, &QWebEnginePage::urlChanged, &m_poll, &QTimer::stop);
-    // The engine's own end makes a watch under way moot.
-    connect(page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-        if (ok)
-            m_poll.stop();
-    });
+}
+
+// The engine reports this one itself; a later document is not this one.
+void CompletionWatch::loadStarted()
+{
+    m_ended.reset();
+    m_poll.stop();
+}
+
+void CompletionWatch::urlChanged()
+{
+    m_poll.stop();
+}
+
+// The engine's own end makes a watch under way moot.
+void CompletionWatch::loadEnded(const QUrl &document, bool ok)
+{
+    if (!ok)
+        return;
+    m_ended = document;
+    ++m_endsTold;
+    m_poll.stop();
 }
 
 void CompletionWatch::start()
 {
+    // The address may follow the engine's report of its document's end: that
+    // end is not told twice. An end told for another document (the page left,
+    // reloading itself) leaves this one to watch.
+    if (m_ended && *m_ended == m_page.url())
+        return;
     m_since.start();
     m_poll.start();
 }
 
 void CompletionWatch::check()
 {
-    if (m_page->isLoading() || m_since.elapsed() > Limit) {
+    if (m_page.isLoading() || m_since.elapsed() > Limit) {
         m_poll.stop();
         return;
     }
@@ -39,17 +78,20 @@ void CompletionWatch::check()
     // a last look at whatever is shown.
     const bool last = m_since.elapsed() + Interval > Limit;
     QPointer<CompletionWatch> self(this);
-    m_page->runJavaScript(QStringLiteral("[document.readyState, location.href]"), QWebEngineScript::ApplicationWorld,
-                          [self, last](const QVariant &answer) {
-                              if (!self || !self->m_poll.isActive())
-                                  return;
-                              const QVariantList state = answer.toList();
-                              if (state.size() != 2 || state[0].toString() != QLatin1String("complete"))
-                                  return;
-                              if (!last && QUrl(state[1].toString()) != self->m_page->url())
-                                  return;
-                              self->m_poll.stop();
-                              // Not from inside the engine's answer: the handlers wait for more of them.
-                              QTimer::singleShot(0, self, [self] { Q_EMIT self->m_page->loadFinished(true); });
-                          });
+    m_page.run(QStringLiteral("[document.readyState, location.href]"), [self, last](const QVariant &answer) {
+        if (!self || !self->m_poll.isActive())
+            return;
+        const QVariantList state = answer.toList();
+        if (state.size() != 2 || state[0].toString() != QLatin1String("complete"))
+            return;
+        if (!last && QUrl(state[1].toString()) != self->m_page.url())
+            return;
+        self->m_poll.stop();
+        // Not from inside the engine's answer: the handlers wait for more of
+        // them. Unless the engine tells the end itself meanwhile.
+        QTimer::singleShot(0, self, [self, told = self->m_endsTold] {
+            if (self && self->m_endsTold == told)
+                Q_EMIT self->completed();
+        });
+    });
 }

@@ -4,6 +4,10 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+#include <optional>
 
 class QWebEnginePage;
 
@@ -17,13 +21,35 @@ public:
     static constexpr int Interval = 100;
     static constexpr int Limit = 10000;
 
+    // What the watch asks of a page: the engine's, or a test's stand-in.
+    struct Page {
+        std::function<bool()> isLoading;
+        std::function<QUrl()> url;
+        std::function<void(const QString &script, std::function<void(const QVariant &)> answer)> run;
+    };
+
+    // Hears the engine's page and tells the end as its loadFinished.
     explicit CompletionWatch(QWebEnginePage *page);
+    // Hears only what it is told through the calls below; tells the end as completed().
+    explicit CompletionWatch(Page page);
+
     void start();
+    bool watching() const { return m_poll.isActive(); }
+
+    // The engine's events, as the watch takes them.
+    void loadStarted();
+    void urlChanged();
+    void loadEnded(const QUrl &document, bool ok);
+
+Q_SIGNALS:
+    void completed();
 
 private:
     void check();
 
-    QWebEnginePage *m_page;
+    Page m_page;
     QTimer m_poll;
     QElapsedTimer m_since;
+    std::optional<QUrl> m_ended; // the document whose end the engine told since its last load started
+    int m_endsTold = 0;
 };
