@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <algorithm>
+#include <QFile>
 #include <QHostAddress>
 #include <QHttpServer>
 #include <QHttpServerResponse>
@@ -65,16 +67,37 @@ QStringList filesUnder(const QString &dir)
     return files;
 }
 
+// Kernel file systems mounted under /tmp (a distribution's root with its
+// /proc): they show the running processes as entries of their owners.
+QStringList kernelMountsInTmp()
+{
+    QStringList mounts;
+    QFile table(QStringLiteral("/proc/self/mounts"));
+    if (!table.open(QIODevice::ReadOnly))
+        return mounts;
+    static const QStringList kernel{"proc", "sysfs", "devpts", "cgroup", "cgroup2", "mqueue", "debugfs", "tracefs"};
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QList<QByteArray> field = line.split(' ');
+        if (field.size() > 2 && field[1].startsWith("/tmp/") && kernel.contains(QString::fromLatin1(field[2])))
+            mounts << QString::fromLocal8Bit(field[1]) + QLatin1Char('/');
+    }
+    return mounts;
+}
+
 // What a user of that id made in /tmp, outside the given folder.
 QStringList madeInTmpBy(uint uid, const QString &outside)
 {
     QStringList made;
+    const QStringList skipped = kernelMountsInTmp();
     QDirIterator it(QStringLiteral("/tmp"), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        if (!path.startsWith(outside) && it.fileInfo().ownerId() == uid)
-            made << path;
+        if (path.startsWith(outside) || it.fileInfo().ownerId() != uid)
+            continue;
+        if (std::any_of(skipped.begin(), skipped.end(), [&path](const QString &m) { return path.startsWith(m); }))
+            continue;
+        made << path;
     }
     return made;
 }
