@@ -66,9 +66,21 @@ QByteArrayList ourEngineFlags()
 {
     // The zygote that would run unsandboxed is one process and 6-9 MiB more;
     // the renderers stay sandboxed without it.
-    return {"--no-unsandboxed-zygote"};
+    return QByteArrayList{"--no-unsandboxed-zygote"} + phoneEngineFlags();
 }
 } // namespace
+
+QByteArrayList phoneEngineFlags()
+{
+    // Blink's own names and values (pointer: 1 none, 2 coarse, 4 fine; hover:
+    // 1 none, 2 hover; viewport style 1: a phone's), the settings a phone's
+    // browser starts with. Without shrinking to fit, a page laid out wider
+    // than the screen would widen the viewport itself.
+    return {"--touch-events=enabled",
+            "--blink-settings=primaryPointerType=2,availablePointerTypes=2,primaryHoverType=1,availableHoverTypes=1,"
+            "maxTouchPoints=1,viewportEnabled=true,viewportMetaEnabled=true,shrinksViewportContentToFit=true,"
+            "viewportStyle=1,forceAndroidOverlayScrollbar=true,textAutosizingEnabled=true"};
+}
 
 bool softwareGl(const GlHints &hints)
 {

@@ -6,6 +6,7 @@
 #include "platform/Guard.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -41,8 +42,17 @@ void AccessQueue::scrollBy(int x, int y)
 
 void AccessQueue::setZoom(double zoom)
 {
-    if (m_silent || !m_mayAnswer())
+    if (m_silent || !m_mayAnswer()) {
+        // No place to keep, but the engine zooms the page all the same; no
+        // older zoom may come after it.
+        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                       [](const Access &access) { return access.zoom.has_value(); }),
+                        m_pending.end());
+        if (m_sent && m_sent->zoom)
+            m_sent->zoom = zoom;
+        m_page->setZoomFactor(zoom);
         return;
+    }
     // Only the last zoom counts; the scrolls on either side of the one it
     // replaces come together.
     std::vector<Access> kept;
@@ -69,7 +79,8 @@ void AccessQueue::sendNext()
         if (!access.zoom && access.x == 0 && access.y == 0)
             continue; // turns that cancel out
         m_sent = access;
-        const QString script = access.zoom ? PageScript::setBodyZoomKeepingPlace(*access.zoom)
+        // A zoom is the engine's, once the page has noted its place.
+        const QString script = access.zoom ? PageScript::keepPlaceAcrossZoom()
                                            : PageScript::scrollBy(access.x, access.y);
         QPointer<AccessQueue> self(this);
         const int generation = m_generation;
@@ -86,8 +97,11 @@ void AccessQueue::answered(int generation, const QVariant &result)
     if (generation != m_generation)
         return; // meant for a document no longer shown
     m_timeout.stop();
+    const std::optional<double> zoom = m_sent ? m_sent->zoom : std::nullopt;
     m_sent.reset();
     m_silent = false;
+    if (zoom)
+        m_page->setZoomFactor(*zoom);
     try {
         PageScript::unwrap(result);
     } catch (const Exception &error) {
