@@ -81,7 +81,7 @@ void AccessQueue::sendNext()
         m_sent = access;
         // A zoom is the engine's, once the page has noted its place.
         const QString script = access.zoom ? PageScript::keepPlaceAcrossZoom()
-                                           : PageScript::scrollBy(access.x, access.y);
+                                           : PageScript::scrollBy(access.x, access.y, m_page->zoomFactor());
         QPointer<AccessQueue> self(this);
         const int generation = m_generation;
         m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld, [self, generation](const QVariant &result) {

@@ -78,9 +78,10 @@ QString keepPlaceAcrossZoom()
     return wrapped(QStringLiteral("var p=(function(){%1})();").arg(place) + back + QStringLiteral("return null;"));
 }
 
-QString scrollBy(int x, int y)
+QString scrollBy(int x, int y, double zoom)
 {
-    return wrapped(QStringLiteral("window.scrollBy(%1,%2);return null;").arg(x).arg(y));
+    // The page's own pixels are the screen's divided by the zoom.
+    return wrapped(QStringLiteral("window.scrollBy(%1/%3,%2/%3);return null;").arg(x).arg(y).arg(literal(zoom)));
 }
 
 QVariant unwrap(const QVariant &result)

@@ -14,7 +14,8 @@ QString setBodyStylesThenTitle(const QList<BodyStyle> &styles);
 // Notes what is at the top of the screen, and scrolls it back to the top
 // once the page's viewport changes with the zoom that follows.
 QString keepPlaceAcrossZoom();
-QString scrollBy(int x, int y);
+// By screen pixels, at the page's zoom.
+QString scrollBy(int x, int y, double zoom);
 
 // Unpacks a wrapped result; throws Exception with the page's message.
 QVariant unwrap(const QVariant &result);
