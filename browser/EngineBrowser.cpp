@@ -227,6 +227,8 @@ void TEngineBrowser::createEngine()
 bool TEngineBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view) {
+        if (event->type() == QEvent::Resize)
+            Phone::setScreen(m_page, m_view->size(), m_view->devicePixelRatioF());
         if (event->type() == QEvent::ChildAdded)
             if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
                 child->installEventFilter(this);

@@ -6,7 +6,10 @@
 #include <QMouseEvent>
 #include <QPointingDevice>
 #include <QTouchEvent>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWidget>
 #include <QtWebEngineCoreVersion>
 #include <qtwebenginecoreglobal.h>
@@ -37,6 +40,29 @@ void Phone::present(QWebEngineProfile *profile, bool desktop)
         hints->setModel(QString());
     }
 #endif
+}
+
+void Phone::setScreen(QWebEnginePage *page, QSize size, qreal scale)
+{
+    static const QString name = QStringLiteral("corvane-screen");
+    QWebEngineScriptCollection &scripts = page->scripts();
+    for (const QWebEngineScript &old : scripts.find(name))
+        scripts.remove(old);
+    // The page's pixels are the screen's over its device pixel ratio, which
+    // follows the zoom; a page may redefine them for itself, nothing more.
+    QWebEngineScript script;
+    script.setName(name);
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(true);
+    script.setSourceCode(QStringLiteral("(function(){try{var s=%3,p=Screen.prototype;"
+                                        "[['width',%1],['height',%2],['availWidth',%1],['availHeight',%2]]"
+                                        ".forEach(function(e){Object.defineProperty(p,e[0],{configurable:true,"
+                                        "get:function(){return Math.round(e[1]*s/devicePixelRatio);}});});}catch(e){}})();")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .arg(scale));
+    scripts.insert(script);
 }
 
 FingerInput::FingerInput(QObject *parent)

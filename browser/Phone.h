@@ -2,10 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 #include <QObject>
+#include <QSize>
 #include <QString>
 
 class QMouseEvent;
 class QPointingDevice;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWidget;
 
@@ -17,6 +19,9 @@ QString userAgent();
 // The profile's pages are told of a phone, or with desktop of the engine's
 // own desktop, from their next request on.
 void present(QWebEngineProfile *profile, bool desktop);
+// The page's screen is the view's, in its own pixels at its zoom: the
+// engine would report the desktop's. Set for documents created from now on.
+void setScreen(QWebEnginePage *page, QSize size, qreal scale);
 } // namespace Phone
 
 // The mouse over the page as a finger on a touch screen: a press, drag and

@@ -61,6 +61,7 @@ private Q_SLOTS:
 
     void pageSeesThePhone_data();
     void pageSeesThePhone();
+    void pageWithoutViewportTagIsShrunkToFit();
     void userAgentIsAPhonesWithTheEnginesVersion();
     void zoomHoldsOnEveryDocument_data();
     void zoomHoldsOnEveryDocument();
@@ -149,9 +150,23 @@ void TestPhone::pageSeesThePhone()
     QCOMPARE(seen.value("anyHoverNone").toInt(), 1);
     QCOMPARE(seen.value("touch").toInt(), 1);
     QVERIFY(seen.value("maxTouchPoints").toInt() >= 1);
+    // The screen is the handset's, in the page's pixels.
+    QVERIFY(qAbs(seen.value("screenWidth").toDouble() - width) <= 1);
+    QVERIFY(qAbs(seen.value("screenHeight").toDouble() - ScreenHeight / zoom) <= 1);
     const QString agent = seen.value("ua").toString();
     QCOMPARE(agent.contains("Android") && agent.contains(" Mobile "), !desktop);
     QVERIFY(agent.contains(QString::fromLatin1(qWebEngineChromiumVersion())));
+}
+
+void TestPhone::pageWithoutViewportTagIsShrunkToFit()
+{
+    // Laid out as a phone's 980 px, which this engine takes in the screen's
+    // pixels (980 / zoom in the page's), and all of that width shown.
+    m_browser->setEarlyZoom(0.62);
+    QVERIFY(load(m_pages.url("b")));
+    const double width = 980 / 0.62;
+    QVERIFY(qAbs(pageValue(m_browser->page(), "document.documentElement.clientWidth").toDouble() - width) <= 1);
+    QVERIFY(qAbs(pageValue(m_browser->page(), "innerWidth").toDouble() - width) <= 1);
 }
 
 void TestPhone::userAgentIsAPhonesWithTheEnginesVersion()
