@@ -73,13 +73,15 @@ QByteArrayList ourEngineFlags()
 QByteArrayList phoneEngineFlags()
 {
     // Blink's own names and values (pointer: 1 none, 2 coarse, 4 fine; hover:
-    // 1 none, 2 hover; viewport style 1: a phone's), the settings a phone's
-    // browser starts with. Without shrinking to fit, a page laid out wider
-    // than the screen would widen the viewport itself.
+    // 1 none, 2 hover), the settings a phone's browser starts with. Without
+    // shrinking to fit, a page laid out wider than the screen would widen
+    // the viewport itself. A phone's viewport style is left out: the engine
+    // would lay a page without the tag out 980 px wide in the screen's
+    // pixels, over twice the screen at the zoom, and not shrink it.
     return {"--touch-events=enabled",
             "--blink-settings=primaryPointerType=2,availablePointerTypes=2,primaryHoverType=1,availableHoverTypes=1,"
             "maxTouchPoints=1,viewportEnabled=true,viewportMetaEnabled=true,shrinksViewportContentToFit=true,"
-            "viewportStyle=1,forceAndroidOverlayScrollbar=true,textAutosizingEnabled=true"};
+            "forceAndroidOverlayScrollbar=true,textAutosizingEnabled=true"};
 }
 
 bool softwareGl(const GlHints &hints)

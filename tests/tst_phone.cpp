@@ -61,7 +61,8 @@ private Q_SLOTS:
 
     void pageSeesThePhone_data();
     void pageSeesThePhone();
-    void pageWithoutViewportTagIsShrunkToFit();
+    void otherViewportsFitTheScreen_data();
+    void otherViewportsFitTheScreen();
     void userAgentIsAPhonesWithTheEnginesVersion();
     void zoomHoldsOnEveryDocument_data();
     void zoomHoldsOnEveryDocument();
@@ -80,6 +81,7 @@ void TestPhone::initTestCase()
     m_pages.add("probe", Probe);
     m_pages.add("touch", Touchable);
     m_pages.add("b", PageServer::page("B"));
+    m_pages.add("fixed", "<!DOCTYPE html><meta name='viewport' content='width=980'><title>F</title><p>x");
     QVERIFY(m_pages.port() != 0);
 }
 
@@ -158,15 +160,27 @@ void TestPhone::pageSeesThePhone()
     QVERIFY(agent.contains(QString::fromLatin1(qWebEngineChromiumVersion())));
 }
 
-void TestPhone::pageWithoutViewportTagIsShrunkToFit()
+void TestPhone::otherViewportsFitTheScreen_data()
 {
-    // Laid out as a phone's 980 px, which this engine takes in the screen's
-    // pixels (980 / zoom in the page's), and all of that width shown.
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<double>("layoutWidth");
+    // Without the tag, at the screen's width; a fixed width is the
+    // engine's, in the screen's pixels at the zoom.
+    QTest::newRow("no viewport tag") << "b" << ScreenWidth / 0.62;
+    QTest::newRow("width=980") << "fixed" << 980 / 0.62;
+}
+
+void TestPhone::otherViewportsFitTheScreen()
+{
+    QFETCH(QString, page);
+    QFETCH(double, layoutWidth);
     m_browser->setEarlyZoom(0.62);
-    QVERIFY(load(m_pages.url("b")));
-    const double width = 980 / 0.62;
-    QVERIFY(qAbs(pageValue(m_browser->page(), "document.documentElement.clientWidth").toDouble() - width) <= 1);
-    QVERIFY(qAbs(pageValue(m_browser->page(), "innerWidth").toDouble() - width) <= 1);
+    QVERIFY(load(m_pages.url(page)));
+    const QString seen = pageValue(m_browser->page(), "document.documentElement.clientWidth+' '+visualViewport.width").toString();
+    const QStringList widths = seen.split(' ');
+    QVERIFY2(qAbs(widths.value(0).toDouble() - layoutWidth) <= 1, qPrintable(seen));
+    // All of its width on the screen, none to scroll to sideways.
+    QVERIFY2(qAbs(widths.value(1).toDouble() - layoutWidth) <= 1, qPrintable(seen));
 }
 
 void TestPhone::userAgentIsAPhonesWithTheEnginesVersion()
