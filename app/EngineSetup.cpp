@@ -81,7 +81,7 @@ QByteArrayList phoneEngineFlags()
     return {"--touch-events=enabled",
             "--blink-settings=primaryPointerType=2,availablePointerTypes=2,primaryHoverType=1,availableHoverTypes=1,"
             "maxTouchPoints=1,viewportEnabled=true,viewportMetaEnabled=true,shrinksViewportContentToFit=true,"
-            "forceAndroidOverlayScrollbar=true,textAutosizingEnabled=true"};
+            "forceAndroidOverlayScrollbar=true"};
 }
 
 bool softwareGl(const GlHints &hints)
