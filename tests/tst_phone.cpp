@@ -8,6 +8,7 @@
 #include "browser/EngineBrowser.h"
 #include "browser/Phone.h"
 
+#include <QMenu>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -34,7 +35,8 @@ function probe(){
     anyCoarse:q('(any-pointer: coarse)'),anyHoverNone:q('(any-hover: none)'),
     touch:('ontouchstart' in window)?1:0,maxTouchPoints:navigator.maxTouchPoints,ua:navigator.userAgent,
     screenWidth:screen.width,screenHeight:screen.height,dpr:devicePixelRatio,scrollbar:innerWidth-document.documentElement.clientWidth};
-}</script></body></html>)";
+}
+requestAnimationFrame(function(){requestAnimationFrame(function(){window.painted=true;});});</script></body></html>)";
 
 // A long page that tells the touch and pointer events it got, and a link.
 const QByteArray Touchable = R"(<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'>
@@ -66,6 +68,7 @@ private Q_SLOTS:
     void userAgentIsAPhonesWithTheEnginesVersion();
     void zoomHoldsOnEveryDocument_data();
     void zoomHoldsOnEveryDocument();
+    void desktopSiteFromThePageMenu();
     void dragScrollsAsAFinger();
     void tapFollowsALink();
 
@@ -221,6 +224,59 @@ void TestPhone::zoomHoldsOnEveryDocument()
     m_browser->page()->triggerAction(QWebEnginePage::Reload);
     QVERIFY(done.wait(30000));
     QVERIFY(sameZoom(pageValue(m_browser->page(), "devicePixelRatio").toDouble(), 0.72));
+}
+
+void TestPhone::desktopSiteFromThePageMenu()
+{
+    const QString phone = m_browser->page()->profile()->httpUserAgent();
+    QVERIFY(phone.contains("Android"));
+    QVERIFY(load(m_pages.url("probe")));
+    const auto openMenu = [this]() -> QMenu * {
+        // Input reaches a page once it has painted.
+        if (!QTest::qWaitFor([&] { return pageValue(m_browser->page(), "window.painted === true").toBool(); }, 10000))
+            return nullptr;
+        // A click may come before the engine takes input: clicks go on until it opens.
+        QSignalSpy asked(m_browser->view(), &QWidget::customContextMenuRequested);
+        if (!QTest::qWaitFor([&] {
+                QTest::mouseClick(m_browser->view()->focusProxy(), Qt::RightButton, {}, QPoint(300, 150));
+                return asked.wait(1000);
+            }, 20000))
+            return nullptr;
+        QMenu *menu = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+                    return (menu = m) != nullptr;
+            return false;
+        }, 20000);
+        return menu;
+    };
+    const auto desktopItem = [](QMenu *menu) -> QAction * {
+        for (QAction *a : menu->actions())
+            if (a->text() == QLatin1String("Desktop site"))
+                return a;
+        return nullptr;
+    };
+    QMenu *menu = openMenu();
+    QVERIFY(menu);
+    QAction *item = desktopItem(menu);
+    QVERIFY(item && item->isCheckable() && !item->isChecked());
+    item->trigger();
+    menu->close();
+    // The pages after it get the desktop's user agent; a phone's touch stays.
+    QVERIFY(load(m_pages.url("probe")));
+    QVariantMap seen = probe();
+    QVERIFY2(!seen.value("ua").toString().contains("Android"), qPrintable(seen.value("ua").toString()));
+    QCOMPARE(seen.value("coarse").toInt(), 1);
+    // Checked while it holds; unchecked, the phone is back.
+    menu = openMenu();
+    QVERIFY(menu);
+    item = desktopItem(menu);
+    QVERIFY(item && item->isChecked());
+    item->trigger();
+    menu->close();
+    QVERIFY(load(m_pages.url("probe")));
+    QCOMPARE(probe().value("ua").toString(), phone);
 }
 
 void TestPhone::dragScrollsAsAFinger()
