@@ -78,10 +78,11 @@ QByteArrayList phoneEngineFlags()
     // the viewport itself. A phone's viewport style is left out: the engine
     // would lay a page without the tag out 980 px wide in the screen's
     // pixels, over twice the screen at the zoom, and not shrink it.
+    // Scroll bars are hidden: the engine's overlay ones flash at every load,
+    // for half a second more of drawing, which a phone's do not.
     return {"--touch-events=enabled",
             "--blink-settings=primaryPointerType=2,availablePointerTypes=2,primaryHoverType=1,availableHoverTypes=1,"
-            "maxTouchPoints=1,viewportEnabled=true,viewportMetaEnabled=true,shrinksViewportContentToFit=true,"
-            "forceAndroidOverlayScrollbar=true"};
+            "maxTouchPoints=1,viewportEnabled=true,viewportMetaEnabled=true,shrinksViewportContentToFit=true,hideScrollbars=true"};
 }
 
 bool softwareGl(const GlHints &hints)

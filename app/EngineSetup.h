@@ -21,7 +21,7 @@ bool softwareGl(const GlHints &hints);
 QByteArray mergedEngineFlags(const QByteArray &user, const QByteArrayList &ours);
 
 // The engine switches that make pages see a touch phone: its viewport, a
-// coarse pointer without hover, touch events, overlay scroll bars. They are
+// coarse pointer without hover, touch events, no scroll bars. They are
 // the engine's internals, which may change with its version; the tests check
 // each on the engine they run on.
 QByteArrayList phoneEngineFlags();

@@ -144,7 +144,7 @@ void TestPhone::pageSeesThePhone()
     QCOMPARE(seen.value("branch").toString(), branch);
     QCOMPARE(seen.value("branchCss").toInt(), QStringList({"xs", "sm", "md", "lg", "xl"}).indexOf(branch));
     QVERIFY(sameZoom(seen.value("dpr").toDouble(), zoom));
-    // Overlay scroll bars take no width.
+    // Scroll bars take no width.
     QCOMPARE(seen.value("scrollbar").toInt(), 0);
     // A finger without hover, whatever the user agent says.
     QCOMPARE(seen.value("coarse").toInt(), 1);
