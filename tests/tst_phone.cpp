@@ -15,6 +15,8 @@
 #include <QWebEngineView>
 #include <QtWebEngineCoreVersion>
 #include <qtwebenginecoreglobal.h>
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 // The screen's size in device pixels.
@@ -69,6 +71,7 @@ private Q_SLOTS:
     void zoomHoldsOnEveryDocument_data();
     void zoomHoldsOnEveryDocument();
     void desktopSiteFromThePageMenu();
+    void zoomHoldsAcrossARenderersEnd();
     void dragScrollsAsAFinger();
     void tapFollowsALink();
 
@@ -224,6 +227,22 @@ void TestPhone::zoomHoldsOnEveryDocument()
     m_browser->page()->triggerAction(QWebEnginePage::Reload);
     QVERIFY(done.wait(30000));
     QVERIFY(sameZoom(pageValue(m_browser->page(), "devicePixelRatio").toDouble(), 0.72));
+}
+
+void TestPhone::zoomHoldsAcrossARenderersEnd()
+{
+    m_browser->setEarlyZoom(0.72);
+    QVERIFY(load(m_pages.url("probe")));
+    QSignalSpy notice(m_browser, &TWebBrowser::DocumentComplete);
+    const qint64 pid = m_browser->page()->renderProcessPid();
+    QVERIFY(pid > 0);
+    ::kill(pid_t(pid), SIGKILL);
+    // The notice of the page's end comes up in a renderer of its own.
+    QVERIFY(notice.wait(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(m_browser->page()->renderProcessPid() > 0 && m_browser->page()->renderProcessPid() != pid, 10000);
+    QVERIFY(sameZoom(pageValue(m_browser->page(), "devicePixelRatio").toDouble(), 0.72));
+    QVERIFY(load(m_pages.url("probe")));
+    QVERIFY(qAbs(probe().value("innerWidth").toDouble() - ScreenWidth / 0.72) <= 1);
 }
 
 void TestPhone::desktopSiteFromThePageMenu()
