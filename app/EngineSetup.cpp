@@ -66,9 +66,24 @@ QByteArrayList ourEngineFlags()
 {
     // The zygote that would run unsandboxed is one process and 6-9 MiB more;
     // the renderers stay sandboxed without it.
-    return {"--no-unsandboxed-zygote"};
+    return QByteArrayList{"--no-unsandboxed-zygote"} + phoneEngineFlags();
 }
 } // namespace
+
+QByteArrayList phoneEngineFlags()
+{
+    // Blink's own names and values (pointer: 1 none, 2 coarse, 4 fine; hover:
+    // 1 none, 2 hover), the settings a phone's browser starts with. Without
+    // shrinking to fit, a page laid out wider than the screen would widen
+    // the viewport itself. A phone's viewport style is left out: the engine
+    // would lay a page without the tag out 980 px wide in the screen's
+    // pixels, over twice the screen at the zoom, and not shrink it.
+    // Scroll bars are hidden: the engine's overlay ones flash at every load,
+    // for half a second more of drawing, which a phone's do not.
+    return {"--touch-events=enabled",
+            "--blink-settings=primaryPointerType=2,availablePointerTypes=2,primaryHoverType=1,availableHoverTypes=1,"
+            "maxTouchPoints=1,viewportEnabled=true,viewportMetaEnabled=true,shrinksViewportContentToFit=true,hideScrollbars=true"};
+}
 
 bool softwareGl(const GlHints &hints)
 {

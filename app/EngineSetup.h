@@ -20,6 +20,12 @@ bool softwareGl(const GlHints &hints);
 // not already set, then the user's, unchanged.
 QByteArray mergedEngineFlags(const QByteArray &user, const QByteArrayList &ours);
 
+// The engine switches that make pages see a touch phone: its viewport, a
+// coarse pointer without hover, touch events, no scroll bars. They are
+// the engine's internals, which may change with its version; the tests check
+// each on the engine they run on.
+QByteArrayList phoneEngineFlags();
+
 // How the program draws. Where GL would be done in software, no GL driver is
 // loaded at all: the windows are raster already and the view draws with Qt
 // Quick's software renderer.

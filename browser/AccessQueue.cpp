@@ -6,6 +6,7 @@
 #include "platform/Guard.h"
 
 #include <QPointer>
+#include <algorithm>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
@@ -21,16 +22,17 @@ AccessQueue::AccessQueue(QWebEnginePage *page, std::function<bool()> mayAnswer)
     : AccessQueue(
           page,
           [page](const Access &access, std::function<void(const QVariant &)> answer) {
-              const QString script = access.zoom ? PageScript::setBodyZoomKeepingPlace(*access.zoom)
-                                                 : PageScript::scrollBy(access.x, access.y);
+              // A zoom is the engine's, once the page has noted its place.
+              const QString script = access.zoom ? PageScript::keepPlaceAcrossZoom()
+                                                 : PageScript::scrollBy(access.x, access.y, page->zoomFactor());
               page->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(answer));
           },
-          std::move(mayAnswer))
+          std::move(mayAnswer), Timeout, [page](double zoom) { page->setZoomFactor(zoom); })
 {
 }
 
-AccessQueue::AccessQueue(QObject *parent, Send send, std::function<bool()> mayAnswer, int timeout)
-    : QObject(parent), m_send(std::move(send)), m_mayAnswer(std::move(mayAnswer))
+AccessQueue::AccessQueue(QObject *parent, Send send, std::function<bool()> mayAnswer, int timeout, Zoom zoom)
+    : QObject(parent), m_send(std::move(send)), m_zoom(std::move(zoom)), m_mayAnswer(std::move(mayAnswer))
 {
     m_timeout.setSingleShot(true);
     m_timeout.setInterval(timeout);
@@ -53,8 +55,18 @@ void AccessQueue::scrollBy(int x, int y)
 
 void AccessQueue::setZoom(double zoom)
 {
-    if (m_silent || !m_mayAnswer())
+    if (m_silent || !m_mayAnswer()) {
+        // No place to keep, but the engine zooms the page all the same; no
+        // older zoom may come after it.
+        m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
+                                       [](const Access &access) { return access.zoom.has_value(); }),
+                        m_pending.end());
+        if (m_sent && m_sent->zoom)
+            m_sent->zoom = zoom;
+        if (m_zoom)
+            m_zoom(zoom);
         return;
+    }
     // Only the last zoom counts; the scrolls on either side of the one it
     // replaces come together.
     std::vector<Access> kept;
@@ -96,8 +108,11 @@ void AccessQueue::answered(int generation, const QVariant &result)
     if (generation != m_generation)
         return; // meant for a document no longer shown
     m_timeout.stop();
+    const std::optional<double> zoom = m_sent ? m_sent->zoom : std::nullopt;
     m_sent.reset();
     m_silent = false;
+    if (zoom && m_zoom)
+        m_zoom(*zoom);
     try {
         PageScript::unwrap(result);
     } catch (const Exception &error) {

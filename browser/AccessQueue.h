@@ -29,13 +29,15 @@ public:
     };
     // Hands an access to the page; `answer` gets the page's answer, if it comes.
     using Send = std::function<void(const Access &access, std::function<void(const QVariant &)> answer)>;
+    // Zooms the page itself, once its place is noted (or at once when it cannot answer).
+    using Zoom = std::function<void(double zoom)>;
 
     // mayAnswer: whether the page can answer now (no dialog of its own
     // waiting for the user, not the engine's error page).
     AccessQueue(QWebEnginePage *page, std::function<bool()> mayAnswer);
     // The same rules over another way to the page (a test's), waiting
     // `timeout` ms for each answer.
-    AccessQueue(QObject *parent, Send send, std::function<bool()> mayAnswer, int timeout = Timeout);
+    AccessQueue(QObject *parent, Send send, std::function<bool()> mayAnswer, int timeout = Timeout, Zoom zoom = {});
 
     void scrollBy(int x, int y);
     void setZoom(double zoom);
@@ -54,6 +56,7 @@ private:
     void silent();
 
     Send m_send;
+    Zoom m_zoom;
     std::function<bool()> m_mayAnswer;
     std::vector<Access> m_pending; // at most a scroll, a zoom and a scroll
     std::optional<Access> m_sent;

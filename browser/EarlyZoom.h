@@ -2,16 +2,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 #include <QMetaObject>
-#include <QString>
 #include <optional>
 
 class QWebEnginePage;
 
-// Puts the body zoom on every top-level document of a page from its first
-// frame, long before the document completes: a script the engine runs as each
-// document is created, in our own script world. It zooms the body as soon as
-// there is one, and a body that replaces it later, so the first layout (and
-// the scroll to an address's fragment) already happens at the zoom.
+// Holds the engine's page zoom on every document the page shows, from its
+// first frame: the engine keeps a zoom for each site and for each renderer,
+// so a document of another site, an error page, a notice or a restarted
+// renderer would otherwise come up at the engine's own 1.0. With the
+// engine's zoom the page's viewport is the screen divided by the zoom, and
+// its units agree with each other.
 class EarlyZoom {
 public:
     EarlyZoom() = default;
@@ -21,20 +21,15 @@ public:
 
     // The page whose documents get the zoom; one set before is given to it now.
     void attach(QWebEnginePage *page);
-    // Documents created from now on start at this zoom, and so does a body
-    // that the current document has yet to make.
+    // Documents committed from now on start at this zoom. The document shown
+    // now changes only through the zoom access, which keeps its place.
     void setZoom(double zoom);
-
-    // The script each document runs at its creation.
-    static QString script(double zoom);
-    // Tells the current document's script of a new zoom.
-    static QString update(double zoom);
+    std::optional<double> zoom() const { return m_zoom; }
 
 private:
-    void install();
-    void tellCurrentDocument();
+    void apply();
 
     QWebEnginePage *m_page = nullptr;
-    QMetaObject::Connection m_commits;
+    QMetaObject::Connection m_commits, m_loads, m_restarts;
     std::optional<double> m_zoom;
 };

@@ -8,6 +8,7 @@
 #include "browser/PageLimits.h"
 #include "browser/PageMenu.h"
 #include "browser/PageScript.h"
+#include "browser/Phone.h"
 #include "browser/ScreenPage.h"
 #include "platform/Diskless.h"
 #include "platform/Exception.h"
@@ -47,6 +48,9 @@ bool viewDrawsThroughGl()
 
 constexpr int HttpCacheBytes = 16 * 1024 * 1024;
 
+// The page menu's "Desktop site": for the run, as the profile is.
+bool desktopSite = false;
+
 // The one profile of the process: off the record, so nothing reaches the disk.
 QWebEngineProfile *offTheRecordProfile()
 {
@@ -64,6 +68,7 @@ QWebEngineProfile *offTheRecordProfile()
         // A download is saved only where the user chooses (Downloads); the
         // engine's default folder, ~/Downloads, is never made.
         p->setDownloadPath(Diskless::nowhere());
+        Phone::present(p, false);
         return p;
     }();
     return profile;
@@ -89,6 +94,7 @@ void TEngineBrowser::createEngine()
     if (m_page)
         return;
     m_view = new QWebEngineView(this);
+    m_finger = new FingerInput(this);
     m_page = new ScreenPage(offTheRecordProfile(), m_view);
     m_links = new ExternalLinks(m_page, m_view);
     layout()->addWidget(m_view);
@@ -203,6 +209,12 @@ void TEngineBrowser::createEngine()
         .viewSource = [this](const QUrl &url) { Navigate(QStringLiteral("view-source:") + url.toString()); },
         .savePage = [this] { m_downloads->savePage(); },
         .userDownload = [this] { m_downloads->expectFromUser(); },
+        .desktopSite = [] { return desktopSite; },
+        .setDesktopSite =
+            [](bool desktop) {
+                desktopSite = desktop;
+                Phone::present(offTheRecordProfile(), desktop);
+            },
     });
 
     m_earlyZoom.attach(m_page);
@@ -215,10 +227,23 @@ void TEngineBrowser::createEngine()
 bool TEngineBrowser::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_view) {
+        if (event->type() == QEvent::Resize)
+            Phone::setScreen(m_page, m_view->size(), m_view->devicePixelRatioF());
         if (event->type() == QEvent::ChildAdded)
             if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
                 child->installEventFilter(this);
         return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (auto *widget = qobject_cast<QWidget *>(watched))
+            return m_finger->mouse(widget, static_cast<QMouseEvent *>(event));
+        return false;
+    default:
+        break;
     }
     // The wheel goes where the keyboard goes, as in the handset's own
     // windows: with the focus outside the page, the control that has it

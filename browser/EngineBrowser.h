@@ -13,6 +13,7 @@
 
 class Downloads;
 class ExternalLinks;
+class FingerInput;
 class LocalWatch;
 class QWebEnginePage;
 class QWebEngineView;
@@ -77,6 +78,7 @@ private:
     bool m_errorPage = false;
     quint64 m_loads = 0; // loads started, to tell a load's late report from the next load
     ExternalLinks *m_links = nullptr;
+    FingerInput *m_finger = nullptr;
     Downloads *m_downloads = nullptr;
     LocalWatch *m_watch = nullptr;
     NoticeAddresses m_notices;

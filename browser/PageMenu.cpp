@@ -53,6 +53,11 @@ void PageMenu::attach(QWebEngineView *view, Handlers handlers)
                 QObject::connect(a, &QAction::triggered, menu, handlers.userDownload);
             }
         }
+        menu->addSeparator();
+        QAction *desktop = menu->addAction(QStringLiteral("Desktop site"));
+        desktop->setCheckable(true);
+        desktop->setChecked(handlers.desktopSite());
+        QObject::connect(desktop, &QAction::toggled, menu, handlers.setDesktopSite);
         tidySeparators(menu);
         menu->popup(view->mapToGlobal(at));
     });

@@ -43,7 +43,7 @@ QString setBodyStylesThenTitle(const QList<BodyStyle> &styles)
     return wrapped(body + QStringLiteral("return document.title;"));
 }
 
-QString setBodyZoomKeepingPlace(double zoom)
+QString keepPlaceAcrossZoom()
 {
     // What is at the top of the screen: the first element below its top edge
     // that is no taller than the screen (a whole column would move little as
@@ -61,20 +61,27 @@ QString setBodyZoomKeepingPlace(double zoom)
         "var h=e.getBoundingClientRect().height;if(!(h>0))continue;"
         "if(!first)first=e;if(h<=innerHeight)return {e:e,f:-e.getBoundingClientRect().top/h};}}"
         "var e=first||b,r=e.getBoundingClientRect();return {e:e,f:r.height>0?-r.top/r.height:0};");
-    // Back to that place. An element's box comes in its own zoomed units, not
-    // the window's: the first try takes the body's zoom as the scale, and the
-    // scroll it made tells the real one for the next.
+    // Back to that place at the first resize of the viewport the zoom makes
+    // (of the visual one, where the page is wider than the screen). The
+    // boxes and the scroll are in the same units; a second try mends what
+    // the page's own reflow moved. A later zoom's note replaces this one.
     static const QString back = QStringLiteral(
-        "if(p){var s=z;for(var n=0;n<3;++n){var r=p.e.getBoundingClientRect(),off=r.top+p.f*r.height;"
-        "if(Math.abs(off*s)<0.5)break;var y0=scrollY;scrollBy(0,off*s);var moved=scrollY-y0;"
-        "var t=p.e.getBoundingClientRect().top;if(!moved||t===r.top)break;s=moved/(r.top-t);}}");
-    return wrapped(QStringLiteral("var z=%1;var p=(function(){%2})();").arg(literal(zoom), place)
-                   + bodyStyleWrite(QStringLiteral("zoom"), zoom) + back + QStringLiteral("return null;"));
+        "var old=window.corvanePlace;if(old)old.drop();"
+        "if(!p)return null;"
+        "function back(){state.drop();for(var n=0;n<2;++n){var r=p.e.getBoundingClientRect(),"
+        "off=r.top+p.f*r.height;if(Math.abs(off)<0.5)break;scrollBy(0,off);}}"
+        "var state=window.corvanePlace={drop:function(){removeEventListener('resize',back);"
+        "if(window.visualViewport)visualViewport.removeEventListener('resize',back);"
+        "if(window.corvanePlace===state)window.corvanePlace=null;}};"
+        "addEventListener('resize',back);"
+        "if(window.visualViewport)visualViewport.addEventListener('resize',back);");
+    return wrapped(QStringLiteral("var p=(function(){%1})();").arg(place) + back + QStringLiteral("return null;"));
 }
 
-QString scrollBy(int x, int y)
+QString scrollBy(int x, int y, double zoom)
 {
-    return wrapped(QStringLiteral("window.scrollBy(%1,%2);return null;").arg(x).arg(y));
+    // The page's own pixels are the screen's divided by the zoom.
+    return wrapped(QStringLiteral("window.scrollBy(%1/%3,%2/%3);return null;").arg(x).arg(y).arg(literal(zoom)));
 }
 
 QVariant unwrap(const QVariant &result)

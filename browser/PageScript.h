@@ -11,10 +11,11 @@
 namespace PageScript {
 // Each write goes to the body afresh; the first that throws ends the script.
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles);
-// The body's zoom, written as the styling writes it; what was at the top of
-// the screen is scrolled back to the top.
-QString setBodyZoomKeepingPlace(double zoom);
-QString scrollBy(int x, int y);
+// Notes what is at the top of the screen, and scrolls it back to the top
+// once the page's viewport changes with the zoom that follows.
+QString keepPlaceAcrossZoom();
+// By screen pixels, at the page's zoom.
+QString scrollBy(int x, int y, double zoom);
 
 // Unpacks a wrapped result; throws Exception with the page's message.
 QVariant unwrap(const QVariant &result);

@@ -45,15 +45,16 @@ public:
 
     // Page accesses, each on the top-level document as it is now.
     virtual QString documentTitle() = 0;
-    // The body style's zoom; what was at the top of the screen stays there.
+    // The page's zoom, the engine's own: the page is laid out for the screen
+    // divided by it. What was at the top of the screen stays there.
     virtual void setBodyZoom(double zoom) = 0;
     // The writes in order, then the title, as one access: a failing write
     // stops it there, with that write's error.
     virtual QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) = 0;
     virtual void scrollBy(int x, int y) = 0;
 
-    // The body zoom documents get from their first frame on, before their
-    // completion styles them; not a page access, it cannot fail.
+    // The zoom documents get from their first frame on; not a page access,
+    // it cannot fail.
     virtual void setEarlyZoom(double zoom) = 0;
 
 Q_SIGNALS:

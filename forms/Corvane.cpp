@@ -136,7 +136,6 @@ void TForm1::WebBrowser1DocumentComplete()
         {QStringLiteral("borderStyle"), QStringLiteral("none")},
         {QStringLiteral("overflowX"), QStringLiteral("visible")},
         {QStringLiteral("overflowY"), QStringLiteral("visible")},
-        {QStringLiteral("zoom"), PageZoom},
     }));
 }
 

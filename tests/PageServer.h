@@ -91,11 +91,13 @@ public:
         return data;
     }
     static QByteArray picture() { return "<svg xmlns='http://www.w3.org/2000/svg' width='80' height='120'><rect width='80' height='120'/></svg>"; }
-    // A page that records its body's computed zoom at every animation frame in window.zooms.
+    // A page that records the zoom it is shown at (the 484-pixel screen over
+    // its viewport's width) at every animation frame in window.zooms.
     static QByteArray zoomRecorder(const QByteArray &title, const QByteArray &body)
     {
-        return "<!DOCTYPE html><html><head><title>" + title + "</title><script>window.zooms=[];"
-               "(function frame(){if(document.body)zooms.push(getComputedStyle(document.body).zoom);"
+        return "<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'><title>" + title
+               + "</title><script>window.zooms=[];"
+               "(function frame(){if(document.body)zooms.push(String(Math.round(48400/innerWidth)/100));"
                "requestAnimationFrame(frame);})();</script></head><body>" + body + "</body></html>";
     }
     // Sixty sections of 300 px, section-1 to section-60, below late pictures;
@@ -120,6 +122,10 @@ private:
     QMap<QString, int> m_hits;
     quint16 m_port = 0;
 };
+
+// The zoom the page is shown at, as the page sees it (its device pixel ratio
+// on a screen of scale 1), to two places.
+inline const QString ShownZoom = QStringLiteral("String(Math.round(devicePixelRatio*100)/100)");
 
 // Reads a value from the page's own script world, as the page's script sees it.
 inline QVariant pageValue(QWebEnginePage *page, const QString &script)

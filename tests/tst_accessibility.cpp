@@ -127,7 +127,7 @@ void TestAccessibility::initTestCase()
     QVERIFY2(m_launcher.waitForStarted(), "at-spi-bus-launcher (package at-spi2-core) is missing");
 
     const QByteArray page = "<script>var shown;setInterval(function(){if(!document.body)return;"
-                            "var z=Math.round(parseFloat(getComputedStyle(document.body).zoom)*100);"
+                            "var z=Math.round(devicePixelRatio*100);"
                             "if(z!==shown){shown=z;fetch('zoom-'+z);}},50);</script><h1>Heading</h1>";
     m_server.add(QStringLiteral("one.htm"), PageServer::page("One", page));
     m_server.add(QStringLiteral("two.htm"), PageServer::page("Two", page));

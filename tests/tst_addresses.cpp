@@ -74,7 +74,7 @@ void TestAddresses::wordsThatAreNoAddress()
     QVERIFY2(bodyText().contains(says), qPrintable(bodyText()));
     QCOMPARE(pageValue(screen()->page(), QStringLiteral("document.querySelectorAll('b, i, img').length")).toInt(), 0);
     // The notice is styled and zoomed like any page.
-    QCOMPARE(pageValue(screen()->page(), QStringLiteral("document.body.style.zoom")).toString(), QStringLiteral("0.62"));
+    QCOMPARE(pageValue(screen()->page(), ShownZoom).toString(), QStringLiteral("0.62"));
     Program::type(m_pages.url("next"));
     QVERIFY(Program::pageShown("Next", 10000));
     QVERIFY(m_program->errors.isEmpty());

@@ -51,10 +51,12 @@ void TestBrowser::initTestCase()
     m_pages.add("untitled", PageServer::page(QByteArray()));
     m_pages.add("late", "<html><head></head><body><script>document.title='Late title'</script></body></html>");
     m_pages.add("tall", PageServer::tall());
-    // Every zoom written to the body, in window.zooms.
-    m_pages.add("zoom-log", PageServer::page("Zoom log", "<div style='height:3000px'>tall</div><script>window.zooms=[];"
-                                            "new MutationObserver(function(){zooms.push(document.body.style.zoom)})"
-                                            ".observe(document.body,{attributes:true,attributeFilter:['style']})</script>"));
+    // Every zoom the page was shown at, in window.zooms.
+    m_pages.add("zoom-log", "<!DOCTYPE html><meta name='viewport' content='width=device-width'><title>Zoom log</title>"
+                            "<div style='height:3000px'>tall</div><script>window.zooms=[];"
+                            "function zoom(){return String(Math.round(devicePixelRatio*100)/100);}var last=zoom();"
+                            "addEventListener('resize',function(){if(zoom()!==last)zooms.push(last=zoom());})"
+                            "</script>");
     m_pages.add("a", PageServer::page("A", "<a id='next' href='b'>b</a>"));
     m_pages.add("b", PageServer::page("B"));
     m_pages.add("frames", PageServer::page("Frames", "<iframe src='b'></iframe>"));
@@ -172,7 +174,7 @@ void TestBrowser::busyPageGetsMergedAccesses()
     for (int i = 0; i < 7; ++i)
         m_browser->scrollBy(0, 10);
     m_browser->scrollBy(0, -10);
-    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "scrollY").toInt(), 60, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "Math.round(scrollY*devicePixelRatio)").toInt(), 60, 10000);
     m_browser->page()->runJavaScript(busy);
     for (double zoom : {0.72, 0.82, 0.92})
         m_browser->setBodyZoom(zoom);
@@ -212,13 +214,22 @@ void TestBrowser::documentWithoutBodyFails()
     QStringList reports;
     const Guard::Report before = Guard::setReport([&](const QString &text) { reports << text; });
     QVERIFY(load("svg"));
-    m_browser->setBodyZoom(0.62);
-    QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"Cannot read properties of null (reading 'style')"}, 15000);
+    // The engine's zoom needs no body: it reaches the picture without an error.
+    m_browser->setBodyZoom(0.72);
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), ShownZoom).toString(), QStringLiteral("0.72"), 15000);
+    QVERIFY(reports.isEmpty());
+    // The styling of its completion does need one.
+    try {
+        m_browser->styleBodyAndReadTitle({{"borderStyle", "none"}});
+        QFAIL("styled a document without a body");
+    } catch (const Exception &e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot read properties of null (reading 'style')"));
+    }
     // Scrolling needs only the window: its answer comes before this read's.
     m_browser->scrollBy(0, 10);
     pageValue(m_browser->page(), "1");
     QCoreApplication::processEvents();
-    QCOMPARE(reports.size(), 1);
+    QVERIFY(reports.isEmpty());
     Guard::setReport(before);
 }
 
@@ -246,13 +257,13 @@ void TestBrowser::earlyZoomBeforeAnyStyling_data()
     QTest::addColumn<QString>("page");
     QTest::addColumn<QString>("probe");
     QTest::addColumn<QString>("seen");
-    QTest::newRow("plain page") << "titled" << "getComputedStyle(document.body).zoom" << "0.62";
-    QTest::newRow("top-level document only") << "frames"
-        << "document.body.style.zoom + '|' + document.querySelector('iframe').contentDocument.body.style.zoom" << "0.62|";
-    QTest::newRow("body replaced by the page") << "replaced" << "document.body.id + ' ' + document.body.style.zoom" << "new 0.62";
-    QTest::newRow("about:blank") << "about:blank" << "document.body.style.zoom" << "0.62";
-    QTest::newRow("plain text") << "text" << "document.body.style.zoom" << "0.62";
-    // Documents without a body are left untouched.
+    QTest::newRow("plain page") << "titled" << ShownZoom << "0.62";
+    QTest::newRow("frames at the page's zoom") << "frames"
+        << ShownZoom + " + '|' + document.querySelector('iframe').contentWindow.devicePixelRatio.toFixed(2)" << "0.62|0.62";
+    QTest::newRow("body replaced by the page") << "replaced" << "document.body.id + ' ' + " + ShownZoom << "new 0.62";
+    QTest::newRow("about:blank") << "about:blank" << ShownZoom << "0.62";
+    QTest::newRow("plain text") << "text" << ShownZoom << "0.62";
+    // Documents without a body are zoomed, and their elements left untouched.
     QTest::newRow("SVG") << "svg" << "String(document.documentElement.getAttribute('style'))" << "null";
     QTest::newRow("XML with a body element") << "xml"
         << "String(document.body) + ' ' + document.getElementsByTagName('body')[0].getAttribute('style')" << "null null";
@@ -286,10 +297,10 @@ void TestBrowser::earlyZoomChangedWhileLoading()
     m_browser->setEarlyZoom(0.72);
     m_pages.release();
     QVERIFY(done.wait(30000));
-    QCOMPARE(pageValue(m_browser->page(), "document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    QCOMPARE(pageValue(m_browser->page(), ShownZoom).toString(), QStringLiteral("0.72"));
     // Later documents start at it.
     QVERIFY(load("titled"));
-    QCOMPARE(pageValue(m_browser->page(), "document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    QCOMPARE(pageValue(m_browser->page(), ShownZoom).toString(), QStringLiteral("0.72"));
 }
 
 void TestBrowser::profileKeepsNothing()

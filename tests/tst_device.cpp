@@ -294,7 +294,7 @@ void TestDevice::documentCompleteSequence()
     m_program->browser->title = QStringLiteral("Now titled");
     m_program->browser->emitDocumentComplete();
     QCOMPARE(callsAfterStart(), (QStringList{"style borderStyle=none", "style overflowX=visible",
-                                            "style overflowY=visible", "style zoom=0.62", "title"}));
+                                            "style overflowY=visible", "title"}));
     QCOMPARE(Form1->Label1->Caption(), QStringLiteral("Now titled"));
 }
 

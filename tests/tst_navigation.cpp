@@ -21,6 +21,10 @@ QVariant pageValue(const QString &script)
 }
 } // namespace
 
+// How far the page has scrolled, in the screen's pixels.
+const QString ScrolledX = QStringLiteral("Math.round(scrollX*devicePixelRatio)");
+const QString ScrolledY = QStringLiteral("Math.round(scrollY*devicePixelRatio)");
+
 class TestNavigation : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -66,7 +70,7 @@ void TestNavigation::initTestCase()
     m_pages.add("sections", PageServer::sections());
     // Every scroll position the page goes through, in window.seen.
     m_pages.add("scroll-log", PageServer::page("Scroll log", "<div style='height:3000px'>tall</div><script>window.seen=[];"
-                                              "addEventListener('scroll',function(){seen.push(scrollY)})</script>"));
+                                              "addEventListener('scroll',function(){seen.push(Math.round(scrollY*devicePixelRatio))})</script>"));
     m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><title>Picture</title></svg>",
                 "image/svg+xml");
 }
@@ -171,16 +175,16 @@ void TestNavigation::everyPageStyledAndZoomed()
 {
     start("titled");
     QVERIFY(loaded(QStringLiteral("Hello page")));
-    QCOMPARE(pageValue("document.body.style.zoom").toString(), QStringLiteral("0.62"));
+    QCOMPARE(pageValue(ShownZoom).toString(), QStringLiteral("0.62"));
     QCOMPARE(pageValue("getComputedStyle(document.body).borderTopStyle").toString(), QStringLiteral("none"));
     QCOMPARE(pageValue("document.body.style.overflowY").toString(), QStringLiteral("visible"));
     QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
-    QTRY_COMPARE(pageValue("document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    QTRY_COMPARE(pageValue(ShownZoom).toString(), QStringLiteral("0.72"));
     // The next page gets the zoom chosen last.
     Form1->Edit1->setText(m_pages.url("b"));
     QTest::keyClick(Form1->Edit1, Qt::Key_Return);
     QVERIFY(loaded(QStringLiteral("B")));
-    QCOMPARE(pageValue("document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    QCOMPARE(pageValue(ShownZoom).toString(), QStringLiteral("0.72"));
 }
 
 void TestNavigation::keysAndWheelScroll()
@@ -190,19 +194,19 @@ void TestNavigation::keysAndWheelScroll()
     QVERIFY(QTest::qWaitForWindowActive(Form1));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(Form1->Edit2));
     QTest::keyClick(Form1->Edit2, Qt::Key_Down);
-    QTRY_COMPARE(pageValue("window.scrollY").toInt(), 10);
+    QTRY_COMPARE(pageValue(ScrolledY).toInt(), 10);
     QTest::keyClick(Form1->Edit2, Qt::Key_Right, Qt::ShiftModifier);
-    QTRY_COMPARE(pageValue("window.scrollX").toInt(), 10);
+    QTRY_COMPARE(pageValue(ScrolledX).toInt(), 10);
 
     QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
     QTest::keyClick(Form1->Edit1, Qt::Key_Down);
     QTest::qWait(100);
-    QCOMPARE(pageValue("window.scrollY").toInt(), 10);
+    QCOMPARE(pageValue(ScrolledY).toInt(), 10);
     QWheelEvent notch(QPointF(20, 10), Form1->Edit1->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&notch);
     QApplication::sendEvent(Form1->Edit1, &notch);
-    QTRY_COMPARE(pageValue("window.scrollY").toInt(), 20);
+    QTRY_COMPARE(pageValue(ScrolledY).toInt(), 20);
 }
 
 void TestNavigation::wheelOverThePageFollowsTheFocus_data()
@@ -242,9 +246,9 @@ void TestNavigation::wheelOverThePageFollowsTheFocus()
         return;
     }
     notch();
-    QTRY_COMPARE(pageValue("scrollY").toInt(), 10);
+    QTRY_COMPARE(pageValue(ScrolledY).toInt(), 10);
     notch();
-    QTRY_COMPARE(pageValue("scrollY").toInt(), 20);
+    QTRY_COMPARE(pageValue(ScrolledY).toInt(), 20);
     QCOMPARE(pageValue("seen.join()").toString(), QStringLiteral("10,20"));
 }
 
@@ -269,17 +273,16 @@ void TestNavigation::zoomKeepsTheTopSection()
     QVERIFY(loaded(QStringLiteral("Sections")));
     for (int i = 0; i < qAbs(clicksBefore); ++i)
         QTest::mouseClick(Form1, Qt::LeftButton, {}, clicksBefore < 0 ? zoomOut : zoomInButton);
-    QTRY_COMPARE(pageValue("document.body.style.zoom").toString(), QString::number(PageZoom, 'g', 15));
+    QTRY_COMPARE(pageValue(ShownZoom).toString(), QString::number(PageZoom, 'f', 2).remove(QRegularExpression("\\.?0+$")));
     // Half of section 25 above the top of the screen.
-    pageValue("document.getElementById('section-25').scrollIntoView();"
-              "scrollBy(0, 150 * parseFloat(document.body.style.zoom))");
+    pageValue("document.getElementById('section-25').scrollIntoView();scrollBy(0, 150)");
     const QString above = QStringLiteral("(function(){var r=document.getElementById('section-25').getBoundingClientRect();"
                                          "return Math.round(-100*r.top/r.height)})()");
     QCOMPARE(pageValue("topSection()").toString(), QStringLiteral("section-25"));
     const int before = pageValue(above).toInt();
     QVERIFY2(before > 40 && before < 60, qPrintable(QString::number(before)));
     QTest::mouseClick(Form1, Qt::LeftButton, {}, zoomIn ? zoomInButton : zoomOut);
-    QTRY_COMPARE(pageValue("document.body.style.zoom").toString(), zoomAfter);
+    QTRY_COMPARE(pageValue(ShownZoom).toString(), zoomAfter);
     QCOMPARE(pageValue("topSection()").toString(), QStringLiteral("section-25"));
     const int kept = pageValue(above).toInt();
     QVERIFY2(qAbs(kept - before) <= 2, qPrintable(QString("%1 then %2").arg(before).arg(kept)));

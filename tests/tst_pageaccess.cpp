@@ -31,7 +31,12 @@ struct WatchedPage {
 struct AccessedPage {
     QList<AccessQueue::Access> sent;
     std::vector<std::function<void(const QVariant &)>> waiting;
+    QList<double> zoomed; // what the engine was told to zoom to
     bool mayAnswer = true;
+    AccessQueue::Zoom zoom()
+    {
+        return [this](double z) { zoomed << z; };
+    }
     AccessQueue::Send send()
     {
         return [this](const AccessQueue::Access &access, std::function<void(const QVariant &)> answer) {
@@ -178,7 +183,7 @@ void TestPageAccess::accessesMerge()
     QFETCH(QStringList, sent);
     Reports reports;
     AccessedPage page;
-    AccessQueue queue(this, page.send(), [&] { return page.mayAnswer; }, Never);
+    AccessQueue queue(this, page.send(), [&] { return page.mayAnswer; }, Never, page.zoom());
     // One on its way: the rest waits.
     queue.scrollBy(0, 1);
     QCOMPARE(shown(page.sent), QStringList{"scroll 0,1"});
@@ -197,6 +202,12 @@ void TestPageAccess::accessesMerge()
     while (!page.waiting.empty())
         page.answer();
     QCOMPARE(shown(page.sent.mid(1)), sent);
+    // The engine zooms once the page has noted its place: to the last zoom only.
+    QList<double> zooms;
+    for (const AccessQueue::Access &a : page.sent)
+        if (a.zoom)
+            zooms << *a.zoom;
+    QCOMPARE(page.zoomed, zooms);
     QVERIFY(!queue.busy());
     QCoreApplication::processEvents();
     QCOMPARE(reports, QStringList());
@@ -222,12 +233,14 @@ void TestPageAccess::silenceReportedOncePerDocument()
 {
     Reports reports;
     AccessedPage page;
-    AccessQueue queue(this, page.send(), [] { return true; }, 0);
+    AccessQueue queue(this, page.send(), [] { return true; }, 0, page.zoom());
     queue.scrollBy(0, 10);
     QTRY_COMPARE_WITH_TIMEOUT(reports, QStringList{"The page did not answer."}, 30000);
     queue.scrollBy(0, 20);
     queue.setZoom(2);
     QCOMPARE(page.sent.size(), 1);
+    // A silent page is zoomed all the same, without its place kept.
+    QCOMPARE(page.zoomed, QList<double>{2});
     QVERIFY(!queue.mayReportSilence());
     // It answers at last: accesses go again, and a second silence is not told.
     page.answer();

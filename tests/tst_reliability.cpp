@@ -250,7 +250,7 @@ void TestReliability::rendererKilled()
     QVERIFY(loaded(QStringLiteral("The page stopped")));
     QCOMPARE(Form1->Edit1->text(), m_pages.url("b"));
     QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
-    QTRY_COMPARE(pageValue(screen()->page(), "document.body.style.zoom").toString(), QStringLiteral("0.72"));
+    QTRY_COMPARE(pageValue(screen()->page(), ShownZoom).toString(), QStringLiteral("0.72"));
     QVERIFY(m_program->errors.isEmpty());
     type(m_pages.url("next"));
     QVERIFY(loaded("Next"));

@@ -616,7 +616,7 @@ void TestTraps::inputToAHungPageWaitsOnce()
     QCOMPARE(m_program->errors.size(), 1);
     QTest::keyClick(Form1->Edit2, Qt::Key_Down);
     QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
-    QTRY_COMPARE(pageValue(screen()->page(), "document.body.style.zoom").toString(), QString::number(PageZoom, 'g', 15));
+    QTRY_COMPARE(pageValue(screen()->page(), ShownZoom).toString(), QString::number(PageZoom, 'f', 2).remove(QRegularExpression("\\.?0+$")));
     QCOMPARE(m_program->errors.size(), 1);
 }
 
