@@ -25,6 +25,12 @@ struct TypedAddress {
 };
 TypedAddress typed(const QString &text);
 
+// The text as a browser reads an address typed or given to it. A plain local
+// path (absolute, or relative to the working directory when one is given)
+// names its file up to a '?' or '#', which start its query and fragment, as
+// in a file: address; a file whose own name holds them is still found.
+QUrl fromUserInput(const QString &text, const QString &workingDirectory = {});
+
 enum class NewWindow { Load, External, Refuse };
 // A new window opens in the one screen with what the page could have loaded
 // there itself.

@@ -44,8 +44,10 @@ void PageMenu::attach(QWebEngineView *view, Handlers handlers)
             } else if (a == page->action(QWebEnginePage::SavePage)) {
                 // The engine would make its download folder before asking anything.
                 replace(a, handlers.savePage);
-            } else if (a == page->action(QWebEnginePage::InspectElement)
-                       || a == page->action(QWebEnginePage::ExitFullScreen)) {
+            } else if (a == page->action(QWebEnginePage::InspectElement)) {
+                // The engine would open its tools in a new window of its own.
+                replace(a, handlers.inspectElement);
+            } else if (a == page->action(QWebEnginePage::ExitFullScreen)) {
                 menu->removeAction(a);
             } else if (a == page->action(QWebEnginePage::DownloadLinkToDisk)
                        || a == page->action(QWebEnginePage::DownloadImageToDisk)
@@ -53,6 +55,11 @@ void PageMenu::attach(QWebEngineView *view, Handlers handlers)
                 QObject::connect(a, &QAction::triggered, menu, handlers.userDownload);
             }
         }
+        menu->addSeparator();
+        QObject::connect(menu->addAction(QStringLiteral("Capture the screen")), &QAction::triggered, menu,
+                         handlers.captureScreen);
+        QObject::connect(menu->addAction(QStringLiteral("Capture the handset")), &QAction::triggered, menu,
+                         handlers.captureHandset);
         tidySeparators(menu);
         menu->popup(view->mapToGlobal(at));
     });
