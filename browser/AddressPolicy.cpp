@@ -112,6 +112,11 @@ bool isDebugAddress(const QUrl &url)
 }
 } // namespace
 
+bool isToolsAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("devtools");
+}
+
 bool isExternal(const QUrl &url)
 {
     const QString scheme = url.scheme();
@@ -151,6 +156,8 @@ TypedAddress typed(const QString &text)
         return {Typed::TooLong, url};
     if (isDebugAddress(url))
         return {Typed::DebugAddress, url};
+    if (isToolsAddress(url))
+        return {Typed::ToolsAddress, url};
     if (isExternal(url))
         return {Typed::External, url};
     return {Typed::Load, url};

@@ -55,18 +55,21 @@ void DevTools::make()
     connect(tools, &QWebEnginePage::newWindowRequested, tools, [](QWebEngineNewWindowRequest &) {});
     m_window->setPage(tools);
     m_inspected->setDevToolsPage(tools);
-    // Beside the handset, on the side with room, as tall as it.
-    if (QWidget *handset = m_handset ? m_handset->window() : nullptr) {
-        const QRect frame = handset->frameGeometry();
-        const QRect room = handset->screen() ? handset->screen()->availableGeometry() : QRect();
-        const int height = std::max(frame.height(), 480);
-        int left = frame.right() + 1;
-        if (room.isValid() && left + Width > room.right() + 1)
-            left = std::max(room.left(), frame.left() - Width);
-        m_window->setGeometry(left, frame.top(), Width, height);
-    } else {
-        m_window->resize(Width, 480);
-    }
+    // Beside the handset, on the side with more room, as tall as it; on a
+    // screen too small for both, narrower, over the handset only at the last.
+    QWidget *handset = m_handset ? m_handset->window() : nullptr;
+    const QRect frame = handset ? handset->frameGeometry() : QRect();
+    const QRect room = handset && handset->screen() ? handset->screen()->availableGeometry() : QRect();
+    if (!room.isValid())
+        return m_window->resize(Width, Height);
+    const int right = room.right() - frame.right();
+    const int left = frame.left() - room.left();
+    const int width = std::max(MinWidth, std::min(Width, std::max(left, right)));
+    const int x = right >= width || right >= left ? std::min(frame.right() + 1, room.right() + 1 - width)
+                                                  : std::max(room.left(), frame.left() - width);
+    const int height = std::min(std::max(frame.height(), Height), room.height());
+    const int y = std::max(room.top(), std::min(frame.top(), room.bottom() + 1 - height));
+    m_window->setGeometry(x, y, width, height);
 }
 
 void DevTools::show()

@@ -25,7 +25,10 @@ public:
     // The window, once it has been made.
     QWebEngineView *window() const { return m_window; }
 
+    // The window's size where the screen has room for it.
     static constexpr int Width = 640;
+    static constexpr int MinWidth = 420;
+    static constexpr int Height = 480;
 
 private:
     void make();

@@ -483,8 +483,7 @@ void TEngineBrowser::Reload(bool bypassCache)
     userRequest();
     // The engine's reload puts the same part of the page back at the top,
     // as the reload on a save does.
-    const auto action = bypassCache ? QWebEnginePage::ReloadAndBypassCache : QWebEnginePage::Reload;
-    m_page->leave([this, action] { m_page->triggerAction(action); });
+    m_page->leave([this, bypassCache] { m_page->reloadForUser(bypassCache); });
 }
 
 DevTools *TEngineBrowser::makeDevTools()

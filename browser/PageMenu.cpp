@@ -44,10 +44,8 @@ void PageMenu::attach(QWebEngineView *view, Handlers handlers)
             } else if (a == page->action(QWebEnginePage::SavePage)) {
                 // The engine would make its download folder before asking anything.
                 replace(a, handlers.savePage);
-            } else if (a == page->action(QWebEnginePage::InspectElement)) {
-                // The engine would open its tools in a new window of its own.
-                replace(a, handlers.inspectElement);
-            } else if (a == page->action(QWebEnginePage::ExitFullScreen)) {
+            } else if (a == page->action(QWebEnginePage::InspectElement)
+                       || a == page->action(QWebEnginePage::ExitFullScreen)) {
                 menu->removeAction(a);
             } else if (a == page->action(QWebEnginePage::DownloadLinkToDisk)
                        || a == page->action(QWebEnginePage::DownloadImageToDisk)
@@ -55,7 +53,10 @@ void PageMenu::attach(QWebEngineView *view, Handlers handlers)
                 QObject::connect(a, &QAction::triggered, menu, handlers.userDownload);
             }
         }
+        // The engine offers its tools only once they are open, in a window of its own.
         menu->addSeparator();
+        QObject::connect(menu->addAction(page->action(QWebEnginePage::InspectElement)->text()), &QAction::triggered,
+                         menu, handlers.inspectElement);
         QObject::connect(menu->addAction(QStringLiteral("Capture the screen")), &QAction::triggered, menu,
                          handlers.captureScreen);
         QObject::connect(menu->addAction(QStringLiteral("Capture the handset")), &QAction::triggered, menu,
