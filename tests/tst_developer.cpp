@@ -87,6 +87,8 @@ private Q_SLOTS:
     void captureSavesTheScreen_data();
     void captureSavesTheScreen();
     void captureOfTheHandsetKeepsItsShape();
+    void menuKeyOverThePageOpensItsMenu_data();
+    void menuKeyOverThePageOpensItsMenu();
     void plainPathWithQueryOrFragment_data();
     void plainPathWithQueryOrFragment();
 
@@ -347,6 +349,50 @@ void TestDeveloper::captureOfTheHandsetKeepsItsShape()
     QCOMPARE(qAlpha(at(130 + 242, 112 + 150)), 255);
     QCOMPARE(qAlpha(at(661, 192)), 255); // the home button
     QCOMPARE(qAlpha(at(753, 53)), 255);  // zoom out
+}
+
+void TestDeveloper::menuKeyOverThePageOpensItsMenu_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Menu key") << int(Qt::Key_Menu) << 0;
+    QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+}
+
+void TestDeveloper::menuKeyOverThePageOpensItsMenu()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Program::type(m_pages.url("coloured"));
+    QVERIFY(Program::pageShown(QStringLiteral("Coloured page")));
+    QWidget *input = screen()->view()->focusProxy();
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(300, 150)); // into the page
+    QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), 10000);
+    QTest::keyClick(input, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QMenu *menu = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 10000);
+    // The page's menu, not the handset's, over the screen.
+    QStringList items;
+    for (QAction *a : menu->actions())
+        items << a->text();
+    QVERIFY2(items.contains(QStringLiteral("Capture the screen")), qPrintable(items.join(',')));
+    QVERIFY(!items.contains(QStringLiteral("About")));
+    const QRect screenArea(Form1->WebBrowser1->mapToGlobal(QPoint()), Form1->WebBrowser1->size());
+    QVERIFY2(screenArea.contains(menu->pos()), qPrintable(QStringLiteral("menu at %1,%2").arg(menu->x()).arg(menu->y())));
+    // The arrows go through its items.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QVERIFY(menu->activeAction());
+    QAction *first = menu->activeAction();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QVERIFY(menu->activeAction() && menu->activeAction() != first);
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activePopupWidget(), 10000);
+    // Over the key catcher, the handset's own menu, as before.
+    Form1->Edit2->setFocus();
+    QTest::keyClick(Form1->Edit2, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 10000);
+    QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("About"));
+    menu->close();
 }
 
 void TestDeveloper::plainPathWithQueryOrFragment_data()
