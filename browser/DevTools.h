@@ -27,7 +27,7 @@ public:
 
     // The window's size where the screen has room for it.
     static constexpr int Width = 640;
-    static constexpr int MinWidth = 420;
+    static constexpr int MinWidth = 320;
     static constexpr int Height = 480;
 
 private:
