@@ -7,6 +7,7 @@
 #include "browser/ExternalLinks.h"
 #include "browser/LocalWatch.h"
 #include "browser/PageLimits.h"
+#include "browser/OwnMarkup.h"
 #include "browser/PageMenu.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenCapture.h"
@@ -214,6 +215,7 @@ void TEngineBrowser::createEngine()
     });
 
     m_earlyZoom.attach(m_page);
+    OwnMarkup::install(m_page);
     // Last, so a reloaded page's place comes back after its styling.
     m_watch = new LocalWatch(m_page, this);
     if (m_pendingNavigation)

@@ -76,7 +76,11 @@ struct SaveAnswerer : QObject {
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(path);
+            // Typed into the name field: selectFile() is lost when that field has the keys.
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            else
+                dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept(); // the file dialog's own, as its Save button gives
         });
         timer.start(20);
@@ -282,14 +286,18 @@ void TestScreen::savesOnlyWhereTheUserChooses()
     QTRY_COMPARE_WITH_TIMEOUT(user.asked, 1, 20000);
     QCOMPARE(QFileInfo(user.suggested).fileName(), what == "download" ? QStringLiteral("file.bin") : QStringLiteral("Links.html"));
     if (save) {
-        QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + path), 20000);
+        QTRY_VERIFY2_WITH_TIMEOUT(notices().contains("Saved as " + path), qPrintable(notices().join(" / ")), 20000);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray saved = file.readAll();
         if (what == "download")
             QCOMPARE(saved, QByteArray(100000, 'd'));
         else
+        {
             QVERIFY(saved.contains("<title>Links</title>") && saved.contains("href=\"file.bin\""));
+            // The page's own body, without the handset's styles.
+            QVERIFY2(saved.contains("<body style=\"border: 3px solid red;\">"), saved.constData());
+        }
     } else {
         // Nothing comes of it: the next page loads, and no notice showed.
         Program::type(m_pages.url("other"));
