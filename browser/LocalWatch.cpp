@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "browser/LocalWatch.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QWebEnginePage>
@@ -51,6 +52,7 @@ void LocalWatch::follow(const QUrl &url)
     m_shown = shown;
     m_settle.stop();
     m_files.clear();
+    m_missing.clear();
     if (!m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
     if (!m_watcher.directories().isEmpty())
@@ -96,7 +98,16 @@ void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
 void LocalWatch::add(const QString &path)
 {
     const QFileInfo file(path);
-    if (!file.isFile() || m_files.size() >= MaxFiles)
+    if (m_files.size() + m_missing.size() >= MaxFiles)
+        return;
+    // Not there yet: its folder tells when it comes.
+    if (!file.exists() && file.dir().exists()) {
+        m_missing.insert(file.absoluteFilePath());
+        if (!m_watcher.directories().contains(file.absolutePath()))
+            m_watcher.addPath(file.absolutePath());
+        return;
+    }
+    if (!file.isFile())
         return;
     const QString name = file.absoluteFilePath();
     m_files.insert(name);
@@ -112,13 +123,24 @@ void LocalWatch::changed(const QString &path)
 {
     if (!m_files.contains(path))
         return;
-    if (QFileInfo::exists(path) && !m_watcher.files().contains(path))
+    // A file deleted shows when it comes back (its folder says so): reloaded
+    // meanwhile, the page would lose its place.
+    if (!QFileInfo::exists(path))
+        return;
+    if (!m_watcher.files().contains(path))
         m_watcher.addPath(path);
     saved();
 }
 
 void LocalWatch::folderChanged(const QString &folder)
 {
+    for (const QString &path : QSet<QString>(m_missing)) {
+        if (QFileInfo(path).absolutePath() == folder && QFileInfo(path).isFile()) {
+            m_missing.remove(path);
+            add(path);
+            saved();
+        }
+    }
     const QStringList watched = m_watcher.files();
     for (const QString &path : std::as_const(m_files)) {
         if (QFileInfo(path).absolutePath() == folder && !watched.contains(path) && QFileInfo::exists(path)) {
@@ -142,6 +164,7 @@ void LocalWatch::reload()
         return;
     Q_EMIT reloading();
     // The engine's reload puts the same part of the page back at the top,
-    // by the element that was there, also when the edit moved it.
-    m_page->triggerAction(QWebEnginePage::Reload);
+    // by the element that was there, also when the edit moved it. Past the
+    // cache: a font or picture saved anew would otherwise come from memory.
+    m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }

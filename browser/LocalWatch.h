@@ -15,7 +15,9 @@ class QWebEnginePage;
 // loaded (stylesheet, script, picture, font, frame) is saved again, and keeps
 // the same part of the page at the top. Saves close together give one
 // reload; editors that write a new file and rename it over the old one are
-// followed too. Web pages are never watched, and a page left is no longer.
+// followed too, and so is a file the page asked for that is not there yet,
+// or that was deleted: its coming reloads the page. Web pages are never
+// watched, and a page left is no longer.
 class LocalWatch : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
@@ -52,6 +54,7 @@ private:
     QFileSystemWatcher m_watcher;
     QUrl m_shown;          // the local page watched, without its fragment
     QSet<QString> m_files; // its file and what it loaded
+    QSet<QString> m_missing; // files it asked for and did not find, whose folders are watched
     QHash<QUrl, QSet<QString>> m_early; // local files asked for by a page not yet shown
     QTimer m_settle;
     QElapsedTimer m_firstSave; // of those the next reload shows

@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "browser/DevTools.h"
 #include "browser/EngineBrowser.h"
+#include "browser/LocalWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,8 @@ private Q_SLOTS:
     void captureOfTheHandsetKeepsItsShape();
     void menuKeyOverThePageOpensItsMenu_data();
     void menuKeyOverThePageOpensItsMenu();
+    void editsAreFollowed_data();
+    void editsAreFollowed();
     void plainPathWithQueryOrFragment_data();
     void plainPathWithQueryOrFragment();
 
@@ -393,6 +396,77 @@ void TestDeveloper::menuKeyOverThePageOpensItsMenu()
     QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 10000);
     QCOMPARE(menu->actions().value(0)->text(), QStringLiteral("About"));
     menu->close();
+}
+
+// Sixty sections below a picture, a text in the page's own font, and the
+// section now at the top.
+QByteArray editedPage(const QByteArray &title)
+{
+    QByteArray body = "<img id=picture src=picture.png><span id=word style='font:40px own'>mmmmmmmmiiii</span>";
+    for (int i = 1; i <= 60; ++i)
+        body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'>Section "
+              + QByteArray::number(i) + "</section>";
+    return "<!DOCTYPE html><html><head><title>" + title + "</title><style>@font-face{font-family:own;src:url(own.ttf)}"
+           "</style></head><body style='margin:0'>" + body
+         + "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
+           "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script></body></html>";
+}
+
+void TestDeveloper::editsAreFollowed_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("check"); // true once the reloaded page shows the edit
+    QTest::newRow("a font saved anew") << "font" << "document.getElementById('word').offsetWidth != BEFORE";
+    QTest::newRow("a picture created that was missing") << "picture" << "document.getElementById('picture').naturalWidth == 53";
+    QTest::newRow("the page deleted, then back") << "page" << "document.title == 'Back'";
+}
+
+void TestDeveloper::editsAreFollowed()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, check);
+    const QString fonts = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+    QTemporaryDir folder;
+    const auto at = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
+    QVERIFY(QFile::copy(fonts + "DejaVuSans.ttf", at("own.ttf")));
+    QVERIFY(writeFile(at("page.html"), editedPage("Edited")));
+    if (edit != QLatin1String("picture"))
+        QVERIFY(writeFile(at("picture.png"), PageServer::png(11, 5)));
+    Program::type(QUrl::fromLocalFile(at("page.html")).toString() + "#section-20");
+    QVERIFY(Program::pageShown(QStringLiteral("Edited")));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
+    const QString fontLoaded = QStringLiteral("Array.from(document.fonts).some(function(f){return f.family=='own'&&f.status=='loaded'})");
+    QTRY_VERIFY_WITH_TIMEOUT(value(fontLoaded).toBool(), 10000);
+    const QString before = value(QStringLiteral("document.getElementById('word').offsetWidth")).toString();
+    check.replace(QLatin1String("BEFORE"), before);
+    LocalWatch *watch = screen()->localWatch();
+    QTRY_VERIFY_WITH_TIMEOUT(watch->files().contains(at("own.ttf")), 10000);
+
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    QSignalSpy loads(screen()->page(), &QWebEnginePage::loadFinished);
+    if (edit == QLatin1String("font")) {
+        QFile mono(fonts + "DejaVuSansMono.ttf");
+        QVERIFY(mono.open(QIODevice::ReadOnly));
+        QVERIFY(writeFile(at("own.ttf"), mono.readAll())); // in place
+    } else if (edit == QLatin1String("picture")) {
+        QVERIFY(writeFile(at("picture.png"), PageServer::png(53, 5)));
+    } else {
+        // Gone for a while, then back with new content.
+        QVERIFY(QFile::remove(at("page.html")));
+        QTRY_VERIFY_WITH_TIMEOUT(!watch->files().contains(at("page.html")), 10000);
+        // Whatever the watch makes of the deletion is over before the page comes back.
+        QTRY_VERIFY_WITH_TIMEOUT(!watch->settling() && !screen()->page()->isLoading(), 10000);
+        QVERIFY(writeFile(at("page.html"), editedPage("Back")));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 20000);
+    QVERIFY(loads.first().first().toBool());
+    if (edit == QLatin1String("font"))
+        QTRY_VERIFY_WITH_TIMEOUT(value(fontLoaded).toBool(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("!!(%1)").arg(check)).toBool(), 20000);
+    QCOMPARE(screen()->page()->url().fragment(), QStringLiteral("section-20"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
+    QCOMPARE(reloads.size(), 1);
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 void TestDeveloper::plainPathWithQueryOrFragment_data()
