@@ -29,6 +29,8 @@ public:
     static constexpr int LongestWaitMs = 1000;
     // A page of thousands of pictures would use up the system's watches.
     static constexpr int MaxFiles = 512;
+    // How long the reload waits for the page to say what is at its top.
+    static constexpr int AnchorWaitMs = 500;
     // The files watched now; empty unless a local page is shown.
     QStringList files() const;
     // A save waits for more before the reload.
@@ -57,5 +59,6 @@ private:
     QSet<QString> m_missing; // files it asked for and did not find, whose folders are watched
     QHash<QUrl, QSet<QString>> m_early; // local files asked for by a page not yet shown
     QTimer m_settle;
+    QString m_anchor; // the element at the top before the reload, to put back after it
     QElapsedTimer m_firstSave; // of those the next reload shows
 };

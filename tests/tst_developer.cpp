@@ -92,6 +92,7 @@ private Q_SLOTS:
     void menuKeyOverThePageOpensItsMenu();
     void editsAreFollowed_data();
     void editsAreFollowed();
+    void identicalSavesKeepTheTop();
     void plainPathWithQueryOrFragment_data();
     void plainPathWithQueryOrFragment();
 
@@ -467,6 +468,33 @@ void TestDeveloper::editsAreFollowed()
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
     QCOMPARE(reloads.size(), 1);
     QVERIFY(m_program->errors.isEmpty());
+}
+
+void TestDeveloper::identicalSavesKeepTheTop()
+{
+    QTemporaryDir folder;
+    const auto at = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
+    QVERIFY(QFile::copy(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), at("own.ttf")));
+    QVERIFY(writeFile(at("picture.png"), PageServer::png(300, 117)));
+    QByteArray page = editedPage("Saved");
+    page.replace("Section 20", "<img id=middle src=picture.png>Section 20");
+    QVERIFY(writeFile(at("page.html"), page));
+    Program::type(QUrl::fromLocalFile(at("page.html")).toString());
+    QVERIFY(Program::pageShown(QStringLiteral("Saved")));
+    value(QStringLiteral("document.getElementById('middle').scrollIntoView(); scrollBy(0, 40)"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
+    const double top = value(QStringLiteral("scrollY")).toDouble();
+    LocalWatch *watch = screen()->localWatch();
+    QSignalSpy loads(screen()->page(), &QWebEnginePage::loadFinished);
+    // Saved again and again as it is, a picture loading anew at the top: the
+    // top stays where it was, to the pixel.
+    for (int save = 1; save <= 3; ++save) {
+        QVERIFY(writeFile(at("page.html"), page));
+        QTRY_COMPARE_WITH_TIMEOUT(loads.size(), save, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!watch->settling() && value(QStringLiteral("document.getElementById('picture').complete")).toBool(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("document.getElementById('middle').complete")).toBool(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("scrollY")).toDouble(), top, 10000);
+    }
 }
 
 void TestDeveloper::plainPathWithQueryOrFragment_data()
