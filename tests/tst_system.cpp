@@ -308,6 +308,11 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
     QVERIFY(eventually([] { return viewable(QStringLiteral("Save as")); }, 30000));
     QVERIFY(dismiss(QStringLiteral("Save as"), 30000));
 
+    // The developer tools, opened by their key beside the handset, at work on the page.
+    click(device + QPoint(40, 300)); // bare skin: the keys go to the handset
+    run(QStringLiteral("xdotool"), {"key", "F12"});
+    QVERIFY(eventually([] { return viewable(QStringLiteral("Developer tools - Corvane Web Simulator")); }, 30000));
+
     // Home screen and back, then out through the home screen's exit icon.
     click(device + QPoint(661, 192));
     QVERIFY(eventually([] { return viewable(Home) && opacity(window(Home).id) == 0xffffffff; }, 20000));
