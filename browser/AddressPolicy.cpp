@@ -2,6 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "browser/AddressPolicy.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QWebEngineUrlScheme>
 
@@ -109,6 +112,11 @@ bool isDebugAddress(const QUrl &url)
 }
 } // namespace
 
+bool isToolsAddress(const QUrl &url)
+{
+    return url.scheme() == QLatin1String("devtools");
+}
+
 bool isExternal(const QUrl &url)
 {
     const QString scheme = url.scheme();
@@ -117,15 +125,39 @@ bool isExternal(const QUrl &url)
     return QWebEngineUrlScheme::schemeByName(scheme.toUtf8()).name().isEmpty();
 }
 
+QUrl fromUserInput(const QString &text, const QString &workingDirectory)
+{
+    const QUrl whole = QUrl::fromUserInput(text, workingDirectory);
+    const QString trimmed = text.trimmed();
+    const qsizetype cut = trimmed.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (cut <= 0 || (whole.isLocalFile() && QFileInfo::exists(whole.toLocalFile())))
+        return whole;
+    const QString path = trimmed.left(cut);
+    const bool absolute = path.startsWith(QLatin1Char('/'));
+    // A relative name is a file only where there is one; elsewhere it is a host.
+    if (!absolute && (workingDirectory.isEmpty() || !QFileInfo(QDir(workingDirectory), path).isFile()))
+        return whole;
+    QUrl url = QUrl::fromLocalFile(absolute ? QDir::cleanPath(path) : QFileInfo(QDir(workingDirectory), path).absoluteFilePath());
+    const QString rest = trimmed.mid(cut);
+    const qsizetype hash = rest.indexOf(QLatin1Char('#'));
+    if (rest.startsWith(QLatin1Char('?')))
+        url.setQuery(rest.mid(1, hash < 0 ? -1 : hash - 1));
+    if (hash >= 0)
+        url.setFragment(rest.mid(hash + 1));
+    return url;
+}
+
 TypedAddress typed(const QString &text)
 {
-    const QUrl url = QUrl::fromUserInput(text);
+    const QUrl url = fromUserInput(text);
     if (!url.isValid() || url.isEmpty())
         return {Typed::NotAnAddress, url};
     if (url.toEncoded().size() > MaxLength)
         return {Typed::TooLong, url};
     if (isDebugAddress(url))
         return {Typed::DebugAddress, url};
+    if (isToolsAddress(url))
+        return {Typed::ToolsAddress, url};
     if (isExternal(url))
         return {Typed::External, url};
     return {Typed::Load, url};

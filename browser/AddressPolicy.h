@@ -18,6 +18,7 @@ enum class Typed {
     TooLong,
     DebugAddress,  // one of the engine's crash, hang and kill addresses
     External,      // another program would open it
+    ToolsAddress,  // the developer tools, which open beside the handset only
 };
 struct TypedAddress {
     Typed kind;
@@ -25,10 +26,19 @@ struct TypedAddress {
 };
 TypedAddress typed(const QString &text);
 
+// The text as a browser reads an address typed or given to it. A plain local
+// path (absolute, or relative to the working directory when one is given)
+// names its file up to a '?' or '#', which start its query and fragment, as
+// in a file: address; a file whose own name holds them is still found.
+QUrl fromUserInput(const QString &text, const QString &workingDirectory = {});
+
 enum class NewWindow { Load, External, Refuse };
 // A new window opens in the one screen with what the page could have loaded
 // there itself.
 NewWindow newWindow(const QUrl &target, const QUrl &opener);
+
+// The developer tools' own pages: they load in the tools' window, never in the screen.
+bool isToolsAddress(const QUrl &url);
 
 // Schemes the engine does not load itself but hands to the desktop.
 bool isExternal(const QUrl &url);

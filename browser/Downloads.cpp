@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/Downloads.h"
+#include "browser/OwnMarkup.h"
 #include "browser/ScreenDialog.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
 #include <memory>
 #include <utility>
 
@@ -82,7 +84,10 @@ void Downloads::savePage()
         if (!std::exchange(*answered, true))
             tell(QStringLiteral("The page could not be saved as %1: it did not answer.").arg(path));
     });
-    m_page->toHtml([self = QPointer<Downloads>(this), answered, path](const QString &html) {
+    // The page's own markup, without the handset's styling of its body.
+    m_page->runJavaScript(OwnMarkup::script(), QWebEngineScript::ApplicationWorld,
+                          [self = QPointer<Downloads>(this), answered, path](const QVariant &markup) {
+        const QString html = markup.toString();
         if (!self || std::exchange(*answered, true))
             return; // the page went first, or was too late
         QFile file(path);

@@ -28,6 +28,10 @@ public:
     // The page as it is now, as one HTML file.
     void savePage();
 
+    // Where the user wants a file of that name saved: empty when cancelled.
+    // The same dialog and folder for every file the program saves.
+    QString askWhere(const QString &suggestedName);
+
     // The download under way, in percent; -1 when none is.
     int percent() const { return m_percent; }
 
@@ -37,7 +41,6 @@ Q_SIGNALS:
 
 private:
     void requested(QWebEngineDownloadRequest *request);
-    QString askWhere(const QString &suggestedName);
     void follow(QWebEngineDownloadRequest *request, const QString &path);
     void tell(const QString &text);
 

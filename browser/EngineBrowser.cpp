@@ -2,17 +2,22 @@
 // SPDX-License-Identifier: MIT
 #include "browser/EngineBrowser.h"
 #include "browser/AddressPolicy.h"
+#include "browser/DevTools.h"
 #include "browser/Downloads.h"
 #include "browser/ExternalLinks.h"
 #include "browser/LocalWatch.h"
 #include "browser/PageLimits.h"
+#include "browser/OwnMarkup.h"
 #include "browser/PageMenu.h"
 #include "browser/PageScript.h"
 #include "browser/Phone.h"
+#include "browser/ScreenCapture.h"
+#include "browser/ScreenDialog.h"
 #include "browser/ScreenPage.h"
 #include "platform/Diskless.h"
 #include "platform/Exception.h"
 #include "platform/FirstFrame.h"
+#include "platform/Form.h"
 #include "platform/Guard.h"
 
 #include <QAction>
@@ -24,6 +29,7 @@
 #include <QPointer>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QImageWriter>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
@@ -209,6 +215,9 @@ void TEngineBrowser::createEngine()
         .viewSource = [this](const QUrl &url) { Navigate(QStringLiteral("view-source:") + url.toString()); },
         .savePage = [this] { m_downloads->savePage(); },
         .userDownload = [this] { m_downloads->expectFromUser(); },
+        .inspectElement = [this] { makeDevTools()->inspectElement(); },
+        .captureScreen = [this] { CaptureScreen(); },
+        .captureHandset = [this] { CaptureHandset(); },
         .desktopSite = [] { return desktopSite; },
         .setDesktopSite =
             [](bool desktop) {
@@ -218,6 +227,7 @@ void TEngineBrowser::createEngine()
     });
 
     m_earlyZoom.attach(m_page);
+    OwnMarkup::install(m_page);
     // Last, so a reloaded page's place comes back after its styling.
     m_watch = new LocalWatch(m_page, this);
     if (m_pendingNavigation)
@@ -279,9 +289,10 @@ LocalWatch *TEngineBrowser::localWatch() const
 
 TEngineBrowser::~TEngineBrowser()
 {
-    // The page goes before the view that holds it.
+    // The page goes before the view that holds it, its tools before it.
     if (!m_page)
         return;
+    delete m_devTools;
     m_page->setUrlRequestInterceptor(nullptr);
     m_view->setPage(nullptr);
     delete m_page;
@@ -487,4 +498,56 @@ void TEngineBrowser::movingOn()
     ++m_document;
     if (m_access)
         m_access->forget();
+}
+
+void TEngineBrowser::Reload(bool bypassCache)
+{
+    page();
+    // A notice of ours stands for an address: that address is loaded again.
+    if (m_showingStopped || !m_engineNotice->isHidden())
+        return Navigate(LocationURL());
+    movingOn();
+    userRequest();
+    // The engine's reload puts the same part of the page back at the top,
+    // as the reload on a save does.
+    m_page->leave([this, bypassCache] { m_page->reloadForUser(bypassCache); });
+}
+
+DevTools *TEngineBrowser::makeDevTools()
+{
+    page();
+    if (!m_devTools)
+        m_devTools = new DevTools(m_page, this);
+    return m_devTools;
+}
+
+void TEngineBrowser::Inspect()
+{
+    makeDevTools()->show();
+}
+
+void TEngineBrowser::CaptureScreen()
+{
+    savePicture(ScreenCapture::of(view()));
+}
+
+void TEngineBrowser::CaptureHandset()
+{
+    auto *form = qobject_cast<TForm *>(window());
+    savePicture(ScreenCapture::shaped(window(), form ? form->shape() : QRegion()));
+}
+
+void TEngineBrowser::savePicture(const QImage &picture)
+{
+    // Taken before the dialog covers anything.
+    page();
+    const QString path = m_downloads->askWhere(ScreenCapture::fileName(documentTitle()));
+    if (path.isEmpty())
+        return;
+    QImageWriter writer(path, "png");
+    if (writer.write(picture))
+        return;
+    (new ScreenDialog(this, {.title = QStringLiteral("Capture"),
+                             .message = QStringLiteral("The picture could not be saved as %1: %2")
+                                            .arg(path, writer.errorString())}))->open();
 }

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <optional>
 
+class DevTools;
 class Downloads;
 class ExternalLinks;
 class FingerInput;
@@ -35,11 +36,17 @@ public:
     QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override;
     void scrollBy(int x, int y) override;
     void setEarlyZoom(double zoom) override;
+    void Reload(bool bypassCache) override;
+    void Inspect() override;
+    void CaptureScreen() override;
+    void CaptureHandset() override;
 
     // The engine starts on the first of these, if it has not yet.
     QWebEngineView *view() const;
     ScreenPage *page() const;
     LocalWatch *localWatch() const;
+    // The developer tools, once the user has asked for them; none before.
+    DevTools *devTools() const { return m_devTools; }
     // Accesses waiting in a loop of their own right now: never more than one.
     int accessesWaiting() const { return m_waiting; }
 
@@ -70,6 +77,9 @@ private:
     // What the constructor would do but for the time it takes: the profile,
     // the view and its page, their signals, then any navigation asked for.
     void createEngine();
+    DevTools *makeDevTools();
+    // Asks where, then saves the picture there; says so when it fails.
+    void savePicture(const QImage &picture);
 
     QWebEngineView *m_view = nullptr;
     ScreenPage *m_page = nullptr;
@@ -81,6 +91,7 @@ private:
     FingerInput *m_finger = nullptr;
     Downloads *m_downloads = nullptr;
     LocalWatch *m_watch = nullptr;
+    DevTools *m_devTools = nullptr;
     NoticeAddresses m_notices;
     AccessQueue *m_access = nullptr;
     int m_waiting = 0;

@@ -15,7 +15,9 @@ class QWebEnginePage;
 // loaded (stylesheet, script, picture, font, frame) is saved again, and keeps
 // the same part of the page at the top. Saves close together give one
 // reload; editors that write a new file and rename it over the old one are
-// followed too. Web pages are never watched, and a page left is no longer.
+// followed too, and so is a file the page asked for that is not there yet,
+// or that was deleted: its coming reloads the page. Web pages are never
+// watched, and a page left is no longer.
 class LocalWatch : public QWebEngineUrlRequestInterceptor {
     Q_OBJECT
 public:
@@ -27,6 +29,8 @@ public:
     static constexpr int LongestWaitMs = 1000;
     // A page of thousands of pictures would use up the system's watches.
     static constexpr int MaxFiles = 512;
+    // How long the reload waits for the page to say what is at its top.
+    static constexpr int AnchorWaitMs = 500;
     // The files watched now; empty unless a local page is shown.
     QStringList files() const;
     // A save waits for more before the reload.
@@ -52,7 +56,9 @@ private:
     QFileSystemWatcher m_watcher;
     QUrl m_shown;          // the local page watched, without its fragment
     QSet<QString> m_files; // its file and what it loaded
+    QSet<QString> m_missing; // files it asked for and did not find, whose folders are watched
     QHash<QUrl, QSet<QString>> m_early; // local files asked for by a page not yet shown
     QTimer m_settle;
+    QString m_anchor; // the element at the top before the reload, to put back after it
     QElapsedTimer m_firstSave; // of those the next reload shows
 };

@@ -69,6 +69,14 @@ QString debugAddress(const QString &typed)
                  QStringLiteral("Type another address.")});
 }
 
+QString toolsAddress(const QString &typed)
+{
+    return page(QStringLiteral("Address refused"), QStringLiteral("Address refused"),
+                {quoted(typed) + QStringLiteral(" is a page of the web engine's developer tools, which open in a"
+                                                " window of their own beside the handset."),
+                 QStringLiteral("Press F12 or Ctrl+Shift+I, or choose Inspect in the page's menu.")});
+}
+
 QString forTyped(const AddressPolicy::TypedAddress &address, const QString &typed)
 {
     using AddressPolicy::Typed;
@@ -76,6 +84,8 @@ QString forTyped(const AddressPolicy::TypedAddress &address, const QString &type
         return tooLong(address.url.toEncoded().size(), AddressPolicy::MaxLength);
     if (address.kind == Typed::DebugAddress)
         return debugAddress(typed);
+    if (address.kind == Typed::ToolsAddress)
+        return toolsAddress(typed);
     return notAnAddress(typed);
 }
 

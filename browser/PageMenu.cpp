@@ -53,6 +53,14 @@ void PageMenu::attach(QWebEngineView *view, Handlers handlers)
                 QObject::connect(a, &QAction::triggered, menu, handlers.userDownload);
             }
         }
+        // The engine offers its tools only once they are open, in a window of its own.
+        menu->addSeparator();
+        QObject::connect(menu->addAction(page->action(QWebEnginePage::InspectElement)->text()), &QAction::triggered,
+                         menu, handlers.inspectElement);
+        QObject::connect(menu->addAction(QStringLiteral("Capture the screen")), &QAction::triggered, menu,
+                         handlers.captureScreen);
+        QObject::connect(menu->addAction(QStringLiteral("Capture the handset")), &QAction::triggered, menu,
+                         handlers.captureHandset);
         menu->addSeparator();
         QAction *desktop = menu->addAction(QStringLiteral("Desktop site"));
         desktop->setCheckable(true);

@@ -138,8 +138,20 @@ bool ScreenPage::javaScriptPrompt(const QUrl &origin, const QString &message, co
     return ask(Kind::Prompt, origin, message, result);
 }
 
+void ScreenPage::reloadForUser(bool bypassCache)
+{
+    m_userReload = true;
+    triggerAction(bypassCache ? ReloadAndBypassCache : Reload);
+}
+
 bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // The developer tools load in their own window only, with their powers
+    // over the page; in the screen a page could reach them.
+    if (AddressPolicy::isToolsAddress(url))
+        return false;
+    if (isMainFrame && type == NavigationTypeReload && std::exchange(m_userReload, false))
+        return true;
     // The page being left may reload itself over the user's request and
     // take its place: it may not, and the request is made again.
     const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped

@@ -29,6 +29,8 @@ public:
     // The user asks for another page; `go` makes the request once the page's
     // dialog is closed, and again if the page had to be ended to let go.
     void leave(const std::function<void()> &go);
+    // The user's reload, which the page being left may not take for its own.
+    void reloadForUser(bool bypassCache);
     // Reports the document's end as loadFinished once it is complete: the
     // engine reported the load's end too early, or not at all.
     void awaitCompletion() { m_completion.start(); }
@@ -54,6 +56,7 @@ private:
     bool leaving() const;
 
     bool m_silenced = false;
+    bool m_userReload = false; // the next reload is the user's
     int m_dialogs = 0;
     QPointer<ScreenDialog> m_dialog;
     std::function<void()> m_afterDialog;

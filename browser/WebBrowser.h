@@ -57,6 +57,17 @@ public:
     // it cannot fail.
     virtual void setEarlyZoom(double zoom) = 0;
 
+    // The web developer's tools; a screen without them does nothing.
+    // The page shown again, at the same place; bypassing the cache, every
+    // file it loads comes anew.
+    virtual void Reload(bool bypassCache) { (void)bypassCache; }
+    // The engine's developer tools for the page shown.
+    virtual void Inspect() {}
+    // The screen, or the whole handset with its shape, saved as a picture
+    // where the user chooses.
+    virtual void CaptureScreen() {}
+    virtual void CaptureHandset() {}
+
 Q_SIGNALS:
     void CommandStateChange(int command, bool enable);
     void NavigateComplete2();

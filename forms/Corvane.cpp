@@ -171,3 +171,18 @@ void TForm1::MenuKey()
 {
     PopupMenu1->Popup(Edit1->mapToGlobal(QPoint(0, Edit1->height())));
 }
+
+void TForm1::ReloadKey(bool bypassCache)
+{
+    WebBrowser1->Reload(bypassCache);
+}
+
+void TForm1::InspectKey()
+{
+    WebBrowser1->Inspect();
+}
+
+void TForm1::CaptureKey()
+{
+    WebBrowser1->CaptureScreen();
+}

@@ -58,6 +58,10 @@ public:
     void FocusUrlBar();
     void Edit1Escape();
     void MenuKey();
+    // The web developer's keys.
+    void ReloadKey(bool bypassCache);
+    void InspectKey();
+    void CaptureKey();
 
 private:
     void loadDescription();

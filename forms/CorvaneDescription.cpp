@@ -107,7 +107,16 @@ void TForm1::loadDescription()
                   QKeySequence(QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Plus))},
          .onActivated = [this] { Image8->Click(); }},
         {.keys = {QKeySequence(Qt::ALT | Qt::Key_Home)}, .onActivated = [this] { Image3->Click(); }},
-        {.keys = {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, .onActivated = [this] { MenuKey(); }},
+        // Over the page the engine opens the page's own menu at its focus.
+        {.keys = {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, .input = Edit1,
+         .onActivated = [this] { MenuKey(); }},
+        {.keys = {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}, .input = Edit2,
+         .onActivated = [this] { MenuKey(); }},
+        {.keys = {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}, .onActivated = [this] { ReloadKey(false); }},
+        {.keys = {QKeySequence(Qt::SHIFT | Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R)},
+         .onActivated = [this] { ReloadKey(true); }},
+        {.keys = {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)}, .onActivated = [this] { InspectKey(); }},
+        {.keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, .onActivated = [this] { CaptureKey(); }},
     });
 
     Timer1 = new TTimer(this, {.interval = 5000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});

@@ -37,6 +37,10 @@ public:
     }
     void scrollBy(int x, int y) override { record(QStringLiteral("scrollBy %1,%2").arg(x).arg(y)); }
     void setEarlyZoom(double zoom) override { earlyZoom = zoom; }
+    void Reload(bool bypassCache) override { record(bypassCache ? QStringLiteral("Reload bypassing the cache") : QStringLiteral("Reload")); }
+    void Inspect() override { record(QStringLiteral("Inspect")); }
+    void CaptureScreen() override { record(QStringLiteral("CaptureScreen")); }
+    void CaptureHandset() override { record(QStringLiteral("CaptureHandset")); }
 
     void emitCommandState(int command, bool enable) { Q_EMIT CommandStateChange(command, enable); }
     void emitNavigateComplete() { Q_EMIT NavigateComplete2(); }

@@ -302,7 +302,11 @@ void TestScreen::savesOnlyWhereTheUserChooses()
         if (what == "download")
             QCOMPARE(saved, QByteArray(100000, 'd'));
         else
+        {
             QVERIFY(saved.contains("<title>Links</title>") && saved.contains("href=\"file.bin\""));
+            // The page's own body, without the handset's styles.
+            QVERIFY2(saved.contains("<body style=\"border: 3px solid red;\">"), saved.constData());
+        }
     } else {
         // Nothing comes of it: the next page loads, and no notice showed.
         Program::type(m_pages.url("other"));

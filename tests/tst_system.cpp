@@ -229,6 +229,10 @@ private Q_SLOTS:
     void sessionBusOnlyTheUsersOwn();
     void withoutAnXServerItSaysSoAndEnds_data();
     void withoutAnXServerItSaysSoAndEnds();
+    void commandLineAnswersAndEnds_data();
+    void commandLineAnswersAndEnds();
+    void commandLineStartPage_data();
+    void commandLineStartPage();
 };
 
 void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
@@ -326,6 +330,11 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
     QVERIFY(eventually([&] { return site.wasAsked("file.bin"); }, 30000));
     QVERIFY(eventually([] { return viewable(QStringLiteral("Save as")); }, 30000));
     QVERIFY(dismiss(QStringLiteral("Save as"), 30000));
+
+    // The developer tools, opened by their key beside the handset, at work on the page.
+    click(device + QPoint(40, 300)); // bare skin: the keys go to the handset
+    run(QStringLiteral("xdotool"), {"key", "F12"});
+    QVERIFY(eventually([] { return viewable(QStringLiteral("Developer tools - Corvane Web Simulator")); }, 30000));
 
     // Home screen and back, then out through the home screen's exit icon.
     click(device + QPoint(661, 192));
@@ -544,6 +553,95 @@ void TestSystem::withoutAnXServerItSaysSoAndEnds()
     QCOMPARE(lines.size(), 1);
     QVERIFY2(lines[0].contains("X11") && lines[0].contains("XWayland"), qPrintable(lines[0]));
     QVERIFY(program.readAllStandardOutput().isEmpty());
+}
+
+void TestSystem::commandLineAnswersAndEnds_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: corvane [URL|FILE]\n" << "";
+    QTest::newRow("--help after a page") << QStringList{"page.html", "--help"} << 0 << "Usage: corvane [URL|FILE]\n" << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "corvane " CORVANE_VERSION "\n" << "";
+    QTest::newRow("an unknown option") << QStringList{"--frobnicate"} << 2 << ""
+                                       << "corvane: unknown option --frobnicate\n";
+    QTest::newRow("a short unknown option") << QStringList{"-x", "page.html"} << 2 << "" << "corvane: unknown option -x\n";
+    QTest::newRow("two pages") << QStringList{"a.html", "b.html"} << 2 << "" << "corvane: one page at a time";
+}
+
+void TestSystem::commandLineAnswersAndEnds()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess program;
+    program.start(QStringLiteral(CORVANE_BINARY), arguments);
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+    // Nothing else is said: no engine, no window was started.
+    if (out.isEmpty())
+        QVERIFY2(stdOut.isEmpty(), qPrintable(stdOut));
+    else
+        QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+    if (err.isEmpty())
+        QVERIFY2(stdErr.isEmpty(), qPrintable(stdErr));
+    else
+        QVERIFY2(stdErr.startsWith(err) && stdErr.contains("corvane --help"), qPrintable(stdErr));
+    if (arguments.contains("--help"))
+        QVERIFY(stdOut.contains("--version"));
+}
+
+void TestSystem::commandLineStartPage_data()
+{
+    QTest::addColumn<QString>("argument"); // %1: the test's site
+    QTest::addColumn<QString>("shown");    // %1: the site, %2: the folder the program starts in
+    QTest::newRow("a web address") << "%1/start" << "%1/start";
+    QTest::newRow("a relative file") << "page.html" << "file://%2/page.html";
+    QTest::newRow("a relative file in a folder, with a fragment") << "sub/page.html#part" << "file://%2/sub/page.html#part";
+    QTest::newRow("an absolute file with a query") << "%2/page.html?q=1" << "file://%2/page.html?q=1";
+}
+
+void TestSystem::commandLineStartPage()
+{
+    QFETCH(QString, argument);
+    QFETCH(QString, shown);
+    Site site;
+    const QString root = site.url(QString()).chopped(1);
+    // The page tells the site where it was loaded from.
+    const QByteArray page = "<!DOCTYPE html><title>Start</title><script>new Image().src = '" + root.toUtf8()
+                          + "/seen?' + encodeURIComponent(location.href);</script>";
+    site.pages.insert("start", {"text/html", page});
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkpath("sub"));
+    for (const QString name : {"page.html", "sub/page.html"}) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(page) == page.size());
+    }
+    const auto filled = [&](QString text) {
+        return text.replace(QLatin1String("%1"), root).replace(QLatin1String("%2"), folder.path());
+    };
+    QProcess program;
+    program.setWorkingDirectory(folder.path());
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(CORVANE_BINARY), {filled(argument)});
+    const auto end = qScopeGuard([&] {
+        program.terminate();
+        if (!program.waitForFinished(30000))
+            program.kill();
+    });
+    QVERIFY(program.waitForStarted());
+    const QString expected = QStringLiteral("seen?") + filled(shown);
+    const auto seen = [&] {
+        return std::any_of(site.asked.begin(), site.asked.end(),
+                           [&](const QString &a) { return QUrl::fromPercentEncoding(a.toUtf8()) == expected; });
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(seen(), qPrintable(site.asked.join(' ') + " not " + expected), 60000);
+    QCOMPARE(program.state(), QProcess::Running);
 }
 
 QTEST_GUILESS_MAIN(TestSystem)

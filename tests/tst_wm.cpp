@@ -161,7 +161,8 @@ void TestWindowManager::popupsOpenAtTheHandset()
         const QRect view(to + ViewOffset, ViewSize);
         const QRect popup = openPopup(button, view.topLeft() + at);
         QVERIFY2(!popup.isNull(), "no pop-up opened");
-        QVERIFY2(view.contains(popup.topLeft()),
+        // A menu with too little room below the pointer opens upwards from it.
+        QVERIFY2(view.contains(popup.topLeft()) || view.contains(popup.bottomLeft()),
                  qPrintable(QStringLiteral("trip %1: pop-up at %2,%3, page at %4,%5")
                                 .arg(trip).arg(popup.x()).arg(popup.y()).arg(view.x()).arg(view.y())));
     }
