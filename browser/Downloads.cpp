@@ -1,12 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/Downloads.h"
+#include "browser/DownloadName.h"
 #include "browser/ScreenDialog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -16,6 +18,13 @@
 
 namespace {
 constexpr int SaveTimeout = 10000;
+
+// The user's download folder where there is one; the program makes none.
+QString firstFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
+}
 } // namespace
 
 Downloads::Downloads(QWebEnginePage *page, QWidget *screen)
@@ -57,8 +66,9 @@ QString Downloads::askWhere(const QString &suggestedName)
     QFileDialog dialog(m_screen->window(), QStringLiteral("Save as"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(m_folder.isEmpty() ? QDir::homePath() : m_folder);
-    dialog.selectFile(suggestedName);
+    // Overwriting asks first: the dialog's own question, on by default.
+    dialog.setDirectory(m_folder.isEmpty() ? firstFolder() : m_folder);
+    dialog.selectFile(DownloadName::proposed(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -69,8 +79,7 @@ void Downloads::savePage()
     if (m_asking || !m_screen)
         return;
     // Ours, not the engine's: its save makes its download folder first.
-    QString name = m_page->title().simplified();
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString name = m_page->title().simplified();
     m_asking = true;
     const QString path = askWhere((name.isEmpty() ? QStringLiteral("page") : name) + QStringLiteral(".html"));
     m_asking = false;

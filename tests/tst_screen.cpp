@@ -133,6 +133,8 @@ private Q_SLOTS:
     void savesOnlyWhereTheUserChooses();
     void downloadProgressAndEnd_data();
     void downloadProgressAndEnd();
+    void offeredNameIsProposedSafely_data();
+    void offeredNameIsProposedSafely();
     void pageMenuLeadsSomewhere();
     // Last: its page's late downloads may still come after it.
     void pageAsksNoMoreOnceDeclined();
@@ -218,6 +220,10 @@ void TestScreen::initTestCase()
                                                    "a.download = ''; a.click(); if (++n == 15) { clearInterval(t);"
                                                    "fetch('again-done'); } }, 100);</script>"));
     m_pages.add("again-done", "done", "text/plain");
+    m_pages.addDownload(".bashrc", "echo page was here\n");
+    m_pages.add("disguised", PageServer::page("Disguised", "<script>const a = document.createElement('a');"
+                                                           "a.href = 'file.bin'; a.download = 'invoice\\u202Efdp.exe';"
+                                                           "a.click();</script>"));
 }
 
 void TestScreen::cleanup()
@@ -342,6 +348,51 @@ void TestScreen::downloadProgressAndEnd()
         QVERIFY2(notice.startsWith("The download of half.bin failed: "), qPrintable(notice));
         QTRY_COMPARE_WITH_TIMEOUT(filesIn(chosen.path()), QStringList(), 20000); // nor a part of it
     }
+}
+
+void TestScreen::offeredNameIsProposedSafely_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<bool>("downloadFolder"); // the user has one
+    QTest::newRow("hidden file, in the home") << ".bashrc" << "bashrc" << false;
+    QTest::newRow("hidden file, in the download folder") << ".bashrc" << "bashrc" << true;
+    QTest::newRow("right-to-left override") << "disguised" << "invoice_fdp.exe" << false;
+}
+
+void TestScreen::offeredNameIsProposedSafely()
+{
+    // One Enter in the dialog saves what it proposes, where it opened.
+    QFETCH(QString, page);
+    QFETCH(QString, proposed);
+    QFETCH(bool, downloadFolder);
+    QDir home(m_home.path());
+    const QString folder = downloadFolder ? home.filePath("Downloads") : home.path();
+    QVERIFY(!downloadFolder || home.mkdir("Downloads"));
+    const auto removed = qScopeGuard([&] {
+        QFile::remove(QDir(folder).filePath(proposed));
+        if (downloadFolder)
+            home.rmdir("Downloads");
+    });
+    QVERIFY(shown("Links"));
+    QString suggested;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !suggested.isEmpty())
+            return;
+        suggested = dialog->selectedFiles().value(0);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    answer.start(20);
+    Program::type(m_pages.url(page));
+    QTRY_VERIFY_WITH_TIMEOUT(!suggested.isEmpty(), 20000);
+    const QString written = QDir(folder).filePath(proposed);
+    QCOMPARE(suggested, written);
+    // The notice names the file as it is on the disk.
+    QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + written), 20000);
+    QVERIFY(QFileInfo(written).isFile());
+    QVERIFY(!QFileInfo::exists(home.filePath(".bashrc")));
 }
 
 void TestScreen::pageAsksNoMoreOnceDeclined()
