@@ -3,7 +3,9 @@
 #include "app/CreateForms.h"
 #include "app/PageAccessibility.h"
 #include "app/Startup.h"
+#include "app/WindowFlow.h"
 #include "platform/Application.h"
+#include "platform/EndSignals.h"
 
 #include <QApplication>
 
@@ -19,7 +21,9 @@ int main(int argc, char *argv[])
     TApplication application(QCoreApplication::applicationFilePath());
     Application->Initialize();
     createForms(*Application);
+    // A signal to end is the user's Exit; the status still tells which it was.
+    EndSignals ending([] { WindowFlow::exitFromDevice(); });
     const int status = Application->Run();
     Application->DestroyForms();
-    return status;
+    return ending.received() ? 128 + ending.received() : status;
 }

@@ -13,7 +13,9 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -25,16 +27,55 @@ QString firstFolder()
     const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
 }
+// While a download runs, the engine writes it beside the chosen file under
+// this name. Those under way are listed for the whole process, so that they
+// go also when the process ends without its windows (Qt ends it at once when
+// the X server goes away).
+QByteArray partialOf(const QString &path)
+{
+    return QFile::encodeName(path + QStringLiteral(".download"));
+}
+QByteArrayList &partials()
+{
+    static QByteArrayList list;
+    return list;
+}
+void removePartials()
+{
+    for (const QByteArray &partial : std::as_const(partials()))
+        ::unlink(partial.constData());
+    partials().clear();
+}
 } // namespace
 
 Downloads::Downloads(QWebEnginePage *page, QWidget *screen)
     : QObject(page), m_page(page), m_screen(screen)
 {
+    static const bool atExit = [] {
+        partials();
+        return std::atexit(removePartials) == 0;
+    }();
+    Q_UNUSED(atExit);
     connect(page->profile(), &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
         if (std::exchange(m_forgetAtNextPage, false))
             m_refused = false;
     });
+}
+
+Downloads::~Downloads()
+{
+    // The program ends: what is under way stops and leaves nothing.
+    for (const Running &running : std::as_const(m_running)) {
+        if (running.request) {
+            disconnect(running.request, nullptr, this, nullptr);
+            running.request->cancel();
+        }
+        if (!running.partial.isEmpty()) {
+            ::unlink(running.partial.constData());
+            partials().removeOne(running.partial);
+        }
+    }
 }
 
 void Downloads::requested(QWebEngineDownloadRequest *request)
@@ -118,10 +159,21 @@ void Downloads::follow(QWebEngineDownloadRequest *request, const QString &path)
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, report);
     // An interrupted download may be resumed by the engine later; here it
     // has failed, and is stopped.
+    // A partial file of that name that was there before is not ours to remove.
+    const QByteArray partial = QFileInfo::exists(QFile::decodeName(partialOf(path))) ? QByteArray() : partialOf(path);
+    if (!partial.isEmpty())
+        partials().append(partial);
+    m_running.append({request, partial});
     connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, request, path](auto state) {
         if (state == QWebEngineDownloadRequest::DownloadInProgress || state == QWebEngineDownloadRequest::DownloadRequested)
             return;
         disconnect(request, nullptr, this, nullptr);
+        m_running.removeIf([&](const Running &running) {
+            if (running.request != request)
+                return false;
+            partials().removeOne(running.partial);
+            return true;
+        });
         m_percent = -1;
         Q_EMIT progress(-1);
         const QString name = QFileInfo(path).fileName();

@@ -9,6 +9,7 @@
 #include "browser/PageMenu.h"
 #include "browser/PageScript.h"
 #include "browser/ScreenPage.h"
+#include "platform/Application.h"
 #include "platform/Diskless.h"
 #include "platform/Exception.h"
 #include "platform/FirstFrame.h"
@@ -375,8 +376,10 @@ std::optional<QVariant> TEngineBrowser::evaluate(const QString &script)
     QElapsedTimer clock;
     clock.start();
     // There is none to ask while the engine cannot start a renderer.
+    // Nor once the program ends: every wait then returns at once.
     const auto noAnswerDue = [&] {
-        return m_errorPage || m_page->dialog() || document != m_document || !m_engineNotice->isHidden();
+        return (Application && Application->Terminated()) || m_errorPage || m_page->dialog() || document != m_document
+            || !m_engineNotice->isHidden();
     };
     while (!noAnswerDue() && clock.elapsed() < AccessTimeout) {
         if (std::optional<QVariant> result = runOnce(script, RetryInterval)) {
