@@ -223,6 +223,11 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
                                   "document.onclick = e => { if (e.target.tagName != 'INPUT') document.querySelector('input').click(); };"
                                   "requestAnimationFrame(() => requestAnimationFrame(() => fetch('chooser-shown')));</script>"});
     site.pages.insert("file.bin", {"application/octet-stream", QByteArray(100000, 'd')});
+    // Sound and devices probed: the engine's sound client looks for its server.
+    site.pages.insert("media", {"text/html; charset=utf-8", "<!DOCTYPE html><title>Media</title><script>"
+                                "const c = new AudioContext(); const o = c.createOscillator();"
+                                "o.connect(c.destination); o.start();"
+                                "navigator.mediaDevices.enumerateDevices().then(() => fetch('media-probed'));</script>"});
 
     // A user of its own, with fresh folders: what is theirs afterwards, the program made.
     QTemporaryDir root;
@@ -294,6 +299,9 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
     const QString report = site.asked.filter(QRegularExpression("^report\\?")).first();
     for (const char *kept : {"cookie=true", "local=true", "session=true", "indexeddb=true", "cache=true", "worker=true"})
         QVERIFY2(report.contains(QLatin1String(kept)), qPrintable(report));
+
+    go(site.url("media"));
+    QVERIFY(eventually([&] { return site.wasAsked("media-probed"); }, 30000));
 
     // The page's file chooser, opened by a click into the page and left with Escape.
     go(site.url("chooser"));
