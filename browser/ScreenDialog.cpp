@@ -150,7 +150,7 @@ void ScreenDialog::answer(Answer answer)
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     hide();
     if (hadFocus && m_focusBefore)
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore->setFocus(Qt::PopupFocusReason); // as after a pop-up: the user did not move it
     if (m_loop)
         m_loop->quit();
     if (m_goesWhenAnswered)
