@@ -93,6 +93,8 @@ void Downloads::requested(QWebEngineDownloadRequest *request)
     m_asking = true;
     const QString path = askWhere(request->downloadFileName());
     m_asking = false;
+    // The screen still shows the page it showed before.
+    Q_EMIT asked();
     if (!guarded)
         return;
     if (path.isEmpty()) {
@@ -194,5 +196,8 @@ void Downloads::tell(const QString &text)
 {
     if (!m_screen)
         return;
-    (new ScreenDialog(m_screen, {.title = QStringLiteral("Download"), .message = text}))->open();
+    auto *notice = new ScreenDialog(m_screen, {.title = QStringLiteral("Download"), .message = text});
+    // It belongs to the page it was shown over, and goes with it.
+    connect(m_page, &QWebEnginePage::loadStarted, notice, &ScreenDialog::dismiss);
+    notice->open();
 }

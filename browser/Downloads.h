@@ -38,6 +38,8 @@ public:
 Q_SIGNALS:
     // In percent of the download under way; -1 once it has ended.
     void progress(int percent);
+    // The user was asked about a download, which leaves the page shown as it was.
+    void asked();
 
 private:
     void requested(QWebEngineDownloadRequest *request);

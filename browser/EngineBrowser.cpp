@@ -200,6 +200,8 @@ void TEngineBrowser::createEngine()
     m_downloads = new Downloads(m_page, this);
     connect(m_downloads, &Downloads::progress, this, [this](int percent) { Q_EMIT ProgressChange(percent, 100); });
     connect(m_page, &ScreenPage::userLeaves, m_downloads, &Downloads::userLeaves);
+    // The bar and the title line say where the screen is, not the download's address.
+    connect(m_downloads, &Downloads::asked, this, &TEngineBrowser::NavigateComplete2);
     PageMenu::attach(m_view, {
         .viewSource = [this](const QUrl &url) { Navigate(QStringLiteral("view-source:") + url.toString()); },
         .savePage = [this] { m_downloads->savePage(); },

@@ -76,7 +76,12 @@ struct SaveAnswerer : QObject {
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(path);
+            // Typed into the name field, as a person does: selectFile() alone
+            // is not taken while that field has the focus.
+            if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+                name->setText(path);
+            else
+                dialog->selectFile(path);
             static_cast<QDialog *>(dialog)->accept(); // the file dialog's own, as its Save button gives
         });
         timer.start(20);
@@ -135,6 +140,8 @@ private Q_SLOTS:
     void downloadProgressAndEnd();
     void offeredNameIsProposedSafely_data();
     void offeredNameIsProposedSafely();
+    void noticeTakesTheKeysAndGoesWithItsPage_data();
+    void noticeTakesTheKeysAndGoesWithItsPage();
     void pageMenuLeadsSomewhere();
     // Last: its page's late downloads may still come after it.
     void pageAsksNoMoreOnceDeclined();
@@ -331,6 +338,7 @@ void TestScreen::downloadProgressAndEnd()
     Form1->activateWindow();
     Form1->Edit1->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form1->Edit1, 10000);
+    QTest::keyClicks(Form1->Edit1, "x");
     if (completes)
         server.finish();
     else
@@ -393,6 +401,68 @@ void TestScreen::offeredNameIsProposedSafely()
     QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + written), 20000);
     QVERIFY(QFileInfo(written).isFile());
     QVERIFY(!QFileInfo::exists(home.filePath(".bashrc")));
+}
+
+void TestScreen::noticeTakesTheKeysAndGoesWithItsPage_data()
+{
+    QTest::addColumn<QString>("keys"); // pressed where the focus is, one by one; "next page": the user goes on
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Return") << "Return";
+    QTest::newRow("Tab, Space") << "Tab Tab Space";
+    QTest::newRow("next page") << "next page";
+}
+
+void TestScreen::noticeTakesTheKeysAndGoesWithItsPage()
+{
+    QFETCH(QString, keys);
+    QVERIFY(shown("Links"));
+    const QString links = Form1->Edit1->text();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath("file.bin");
+    SaveAnswerer user(path);
+    Program::type(m_pages.url("file.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + path), 20000);
+    // The screen still shows the page: so does the bar, and the notice has the keys.
+    QCOMPARE(Form1->Edit1->text(), links);
+    // Without a window manager nobody gives the keys back once the file dialog has gone.
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const auto inNotice = [] {
+        for (ScreenDialog *d : screen()->findChildren<ScreenDialog *>())
+            if (d->isVisible() && d->isAncestorOf(QApplication::focusWidget()))
+                return true;
+        return false;
+    };
+    QVERIFY(inNotice());
+    if (keys == "next page") {
+        Program::type(m_pages.url("other"));
+        QVERIFY(Program::pageShown("Other"));
+    } else {
+        for (const QString &key : keys.split(' ')) {
+            QVERIFY2(inNotice(), qPrintable(key));
+            const int code = key == "Escape" ? Qt::Key_Escape : key == "Return" ? Qt::Key_Return
+                                                              : key == "Tab" ? Qt::Key_Tab : Qt::Key_Space;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(code));
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(notices(), QStringList(), 10000);
+    // Nothing reached the bar behind it: no second download was asked about.
+    if (keys != "next page") {
+        Program::type(m_pages.url("other"));
+        QVERIFY(Program::pageShown("Other"));
+    }
+    QCOMPARE(user.asked, 1);
+    // Escape in the bar gives back the address shown, without a selection.
+    Form1->Edit1->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(Form1->Edit1->hasFocus());
+    QTest::keyClick(Form1->Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Form1->Edit1, "typed");
+    QTest::keyClick(Form1->Edit1, Qt::Key_Escape);
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("other"));
+    QVERIFY(!Form1->Edit1->hasSelectedText());
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 void TestScreen::pageAsksNoMoreOnceDeclined()
