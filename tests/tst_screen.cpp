@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -140,6 +141,7 @@ private Q_SLOTS:
     void downloadProgressAndEnd();
     void offeredNameIsProposedSafely_data();
     void offeredNameIsProposedSafely();
+    void overwritingAsksFirst();
     void noticeTakesTheKeysAndGoesWithItsPage_data();
     void noticeTakesTheKeysAndGoesWithItsPage();
     void pageMenuLeadsSomewhere();
@@ -401,6 +403,49 @@ void TestScreen::offeredNameIsProposedSafely()
     QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + written), 20000);
     QVERIFY(QFileInfo(written).isFile());
     QVERIFY(!QFileInfo::exists(home.filePath(".bashrc")));
+}
+
+void TestScreen::overwritingAsksFirst()
+{
+    // The file is there: Save asks, No keeps it and the dialog open, Cancel then saves nothing.
+    QVERIFY(shown("Links"));
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath("kept.bin");
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("mine") == 4);
+    kept.close();
+    QString question;
+    int saves = 0;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            question = box->text();
+            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (saves++ == 0) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            // Not from this timer: its question waits in a loop of its own,
+            // where this timer does not fire again until it returns.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
+        } else {
+            dialog->reject();
+        }
+    });
+    user.start(20);
+    Program::type(m_pages.url("file.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(saves >= 2 && !QApplication::activeModalWidget(), 20000);
+    QVERIFY2(question.contains("kept.bin"), qPrintable(question));
+    Program::type(m_pages.url("other"));
+    QVERIFY(Program::pageShown("Other"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("mine"));
+    QCOMPARE(filesIn(chosen.path()), QStringList{"kept.bin"});
+    QCOMPARE(notices(), QStringList());
 }
 
 void TestScreen::noticeTakesTheKeysAndGoesWithItsPage_data()
