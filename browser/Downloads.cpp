@@ -159,13 +159,13 @@ void Downloads::follow(QWebEngineDownloadRequest *request, const QString &path)
         Q_EMIT progress(m_percent);
     };
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, report);
-    // An interrupted download may be resumed by the engine later; here it
-    // has failed, and is stopped.
     // A partial file of that name that was there before is not ours to remove.
     const QByteArray partial = QFileInfo::exists(QFile::decodeName(partialOf(path))) ? QByteArray() : partialOf(path);
     if (!partial.isEmpty())
         partials().append(partial);
     m_running.append({request, partial});
+    // An interrupted download may be resumed by the engine later; here it
+    // has failed, and is stopped.
     connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, request, path](auto state) {
         if (state == QWebEngineDownloadRequest::DownloadInProgress || state == QWebEngineDownloadRequest::DownloadRequested)
             return;
