@@ -4,9 +4,11 @@
 #include "app/CreateForms.h"
 #include "app/PageAccessibility.h"
 #include "app/Startup.h"
+#include "app/WindowFlow.h"
 #include "browser/AddressPolicy.h"
 #include "forms/Corvane.h"
 #include "platform/Application.h"
+#include "platform/EndSignals.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,7 +48,9 @@ int main(int argc, char *argv[])
     TApplication application(QCoreApplication::applicationFilePath());
     Application->Initialize();
     createForms(*Application);
+    // A signal to end is the user's Exit; the status still tells which it was.
+    EndSignals ending([] { WindowFlow::exitFromDevice(); });
     const int status = Application->Run();
     Application->DestroyForms();
-    return status;
+    return ending.received() ? 128 + ending.received() : status;
 }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "browser/AccessQueue.h"
 #include "browser/PageScript.h"
+#include "platform/Application.h"
 #include "platform/Exception.h"
 #include "platform/Guard.h"
 
@@ -9,12 +10,22 @@
 #include <algorithm>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <utility>
 
 namespace {
+const QString Silence = QStringLiteral("The page did not answer");
+
 // Not from inside the engine's answer: the error box waits in a loop of its own.
 void reportLater(QObject *context, const QString &message)
 {
     QTimer::singleShot(0, context, [message] { HandleException(Exception(message)); });
+}
+
+// The page answers again, or is no longer the one shown: its silence is not news.
+void withdrawSilence()
+{
+    if (Application)
+        Application->withdrawException(messageWithFullStop(Silence));
 }
 } // namespace
 
@@ -110,7 +121,8 @@ void AccessQueue::answered(int generation, const QVariant &result)
     m_timeout.stop();
     const std::optional<double> zoom = m_sent ? m_sent->zoom : std::nullopt;
     m_sent.reset();
-    m_silent = false;
+    if (std::exchange(m_silent, false))
+        withdrawSilence();
     if (zoom && m_zoom)
         m_zoom(*zoom);
     try {
@@ -130,8 +142,12 @@ void AccessQueue::silent()
     }
     m_silent = true;
     m_pending.clear();
+    // Not if the page has answered before the report's turn came.
     if (mayReportSilence())
-        reportLater(this, QStringLiteral("The page did not answer"));
+        QTimer::singleShot(0, this, [this] {
+            if (m_silent)
+                HandleException(Exception(Silence));
+        });
 }
 
 void AccessQueue::forget()
@@ -140,7 +156,8 @@ void AccessQueue::forget()
     m_pending.clear();
     m_sent.reset();
     m_timeout.stop();
-    m_silent = false;
+    if (std::exchange(m_silent, false))
+        withdrawSilence();
     m_silenceReported = false;
 }
 

@@ -9,7 +9,6 @@
 #include <QWebEngineUrlScheme>
 
 namespace AddressPolicy {
-namespace {
 
 // Characters that draw nothing, draw as blank, or reorder what follows them.
 bool hides(char32_t c)
@@ -31,6 +30,8 @@ bool hides(char32_t c)
     return c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x2800 || c == 0x3164 || c == 0xFFA0
         || (c >= 0x180B && c <= 0x180F) || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
 }
+
+namespace {
 
 // Schemes the engine loads itself; any other goes to another program.
 const QSet<QString> &engineSchemes()

@@ -51,6 +51,9 @@ enum class Request {
 // no other local file.
 bool mayRequest(const QUrl &initiator, const QUrl &target, Request kind);
 
+// Characters that draw nothing, draw as blank, or reorder what follows them.
+bool hides(char32_t c);
+
 // An address as the user is shown it: readable, but spaces, direction
 // controls and other characters that show nothing or could hide its real
 // start stay percent-encoded, so no page can disguise where it is.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/Downloads.h"
+#include "browser/DownloadName.h"
 #include "browser/OwnMarkup.h"
 #include "browser/ScreenDialog.h"
 
@@ -8,26 +9,75 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
+#include <cstdlib>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 
 namespace {
 constexpr int SaveTimeout = 10000;
+
+// The user's download folder where there is one; the program makes none.
+QString firstFolder()
+{
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    return !downloads.isEmpty() && QFileInfo(downloads).isDir() ? downloads : QDir::homePath();
+}
+// While a download runs, the engine writes it beside the chosen file under
+// this name. Those under way are listed for the whole process, so that they
+// go also when the process ends without its windows (Qt ends it at once when
+// the X server goes away).
+QByteArray partialOf(const QString &path)
+{
+    return QFile::encodeName(path + QStringLiteral(".download"));
+}
+QByteArrayList &partials()
+{
+    static QByteArrayList list;
+    return list;
+}
+void removePartials()
+{
+    for (const QByteArray &partial : std::as_const(partials()))
+        ::unlink(partial.constData());
+    partials().clear();
+}
 } // namespace
 
 Downloads::Downloads(QWebEnginePage *page, QWidget *screen)
     : QObject(page), m_page(page), m_screen(screen)
 {
+    static const bool atExit = [] {
+        partials();
+        return std::atexit(removePartials) == 0;
+    }();
+    Q_UNUSED(atExit);
     connect(page->profile(), &QWebEngineProfile::downloadRequested, this, &Downloads::requested);
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
         if (std::exchange(m_forgetAtNextPage, false))
             m_refused = false;
     });
+}
+
+Downloads::~Downloads()
+{
+    // The program ends: what is under way stops and leaves nothing.
+    for (const Running &running : std::as_const(m_running)) {
+        if (running.request) {
+            disconnect(running.request, nullptr, this, nullptr);
+            running.request->cancel();
+        }
+        if (!running.partial.isEmpty()) {
+            ::unlink(running.partial.constData());
+            partials().removeOne(running.partial);
+        }
+    }
 }
 
 void Downloads::requested(QWebEngineDownloadRequest *request)
@@ -45,6 +95,8 @@ void Downloads::requested(QWebEngineDownloadRequest *request)
     m_asking = true;
     const QString path = askWhere(request->downloadFileName());
     m_asking = false;
+    // The screen still shows the page it showed before.
+    Q_EMIT asked();
     if (!guarded)
         return;
     if (path.isEmpty()) {
@@ -59,8 +111,9 @@ QString Downloads::askWhere(const QString &suggestedName)
     QFileDialog dialog(m_screen->window(), QStringLiteral("Save as"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDirectory(m_folder.isEmpty() ? QDir::homePath() : m_folder);
-    dialog.selectFile(suggestedName);
+    // Overwriting asks first: the dialog's own question, on by default.
+    dialog.setDirectory(m_folder.isEmpty() ? firstFolder() : m_folder);
+    dialog.selectFile(DownloadName::proposed(suggestedName));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -71,8 +124,7 @@ void Downloads::savePage()
     if (m_asking || !m_screen)
         return;
     // Ours, not the engine's: its save makes its download folder first.
-    QString name = m_page->title().simplified();
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    const QString name = m_page->title().simplified();
     m_asking = true;
     const QString path = askWhere((name.isEmpty() ? QStringLiteral("page") : name) + QStringLiteral(".html"));
     m_asking = false;
@@ -112,12 +164,23 @@ void Downloads::follow(QWebEngineDownloadRequest *request, const QString &path)
         Q_EMIT progress(m_percent);
     };
     connect(request, &QWebEngineDownloadRequest::receivedBytesChanged, this, report);
+    // A partial file of that name that was there before is not ours to remove.
+    const QByteArray partial = QFileInfo::exists(QFile::decodeName(partialOf(path))) ? QByteArray() : partialOf(path);
+    if (!partial.isEmpty())
+        partials().append(partial);
+    m_running.append({request, partial});
     // An interrupted download may be resumed by the engine later; here it
     // has failed, and is stopped.
     connect(request, &QWebEngineDownloadRequest::stateChanged, this, [this, request, path](auto state) {
         if (state == QWebEngineDownloadRequest::DownloadInProgress || state == QWebEngineDownloadRequest::DownloadRequested)
             return;
         disconnect(request, nullptr, this, nullptr);
+        m_running.removeIf([&](const Running &running) {
+            if (running.request != request)
+                return false;
+            partials().removeOne(running.partial);
+            return true;
+        });
         m_percent = -1;
         Q_EMIT progress(-1);
         const QString name = QFileInfo(path).fileName();
@@ -138,5 +201,8 @@ void Downloads::tell(const QString &text)
 {
     if (!m_screen)
         return;
-    (new ScreenDialog(m_screen, {.title = QStringLiteral("Download"), .message = text}))->open();
+    auto *notice = new ScreenDialog(m_screen, {.title = QStringLiteral("Download"), .message = text});
+    // It belongs to the page it was shown over, and goes with it.
+    connect(m_page, &QWebEnginePage::loadStarted, notice, &ScreenDialog::dismiss);
+    notice->open();
 }

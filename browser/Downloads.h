@@ -1,6 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -18,6 +20,8 @@ class Downloads : public QObject {
     Q_OBJECT
 public:
     Downloads(QWebEnginePage *page, QWidget *screen);
+    // Downloads under way are cancelled, and their partial files removed.
+    ~Downloads() override;
 
     // The next download is the user's own (the page's menu): it is asked
     // about even after a refusal.
@@ -38,12 +42,19 @@ public:
 Q_SIGNALS:
     // In percent of the download under way; -1 once it has ended.
     void progress(int percent);
+    // The user was asked about a download, which leaves the page shown as it was.
+    void asked();
 
 private:
     void requested(QWebEngineDownloadRequest *request);
     void follow(QWebEngineDownloadRequest *request, const QString &path);
     void tell(const QString &text);
 
+    struct Running {
+        QPointer<QWebEngineDownloadRequest> request;
+        QByteArray partial; // empty where a file of its name was there before
+    };
+    QList<Running> m_running;
     QWebEnginePage *m_page;
     QPointer<QWidget> m_screen;
     QString m_folder; // the last one chosen, for this run only

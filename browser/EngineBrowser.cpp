@@ -14,6 +14,7 @@
 #include "browser/ScreenCapture.h"
 #include "browser/ScreenDialog.h"
 #include "browser/ScreenPage.h"
+#include "platform/Application.h"
 #include "platform/Diskless.h"
 #include "platform/Exception.h"
 #include "platform/FirstFrame.h"
@@ -211,6 +212,8 @@ void TEngineBrowser::createEngine()
     m_downloads = new Downloads(m_page, this);
     connect(m_downloads, &Downloads::progress, this, [this](int percent) { Q_EMIT ProgressChange(percent, 100); });
     connect(m_page, &ScreenPage::userLeaves, m_downloads, &Downloads::userLeaves);
+    // The bar and the title line say where the screen is, not the download's address.
+    connect(m_downloads, &Downloads::asked, this, &TEngineBrowser::NavigateComplete2);
     PageMenu::attach(m_view, {
         .viewSource = [this](const QUrl &url) { Navigate(QStringLiteral("view-source:") + url.toString()); },
         .savePage = [this] { m_downloads->savePage(); },
@@ -411,8 +414,10 @@ std::optional<QVariant> TEngineBrowser::evaluate(const QString &script)
     QElapsedTimer clock;
     clock.start();
     // There is none to ask while the engine cannot start a renderer.
+    // Nor once the program ends: every wait then returns at once.
     const auto noAnswerDue = [&] {
-        return m_errorPage || m_page->dialog() || document != m_document || !m_engineNotice->isHidden();
+        return (Application && Application->Terminated()) || m_errorPage || m_page->dialog() || document != m_document
+            || !m_engineNotice->isHidden();
     };
     while (!noAnswerDue() && clock.elapsed() < AccessTimeout) {
         if (std::optional<QVariant> result = runOnce(script, RetryInterval)) {

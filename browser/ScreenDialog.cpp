@@ -124,8 +124,25 @@ void ScreenDialog::showOverScreen(bool takeFocus)
 void ScreenDialog::open()
 {
     m_goesWhenAnswered = true;
-    // A notice that comes while the user types an address leaves the keys there.
-    showOverScreen(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    // A notice that comes while the user types an address leaves the keys
+    // there; otherwise it takes them, so Enter and Escape close it.
+    const auto *typing = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    showOverScreen(!typing || !typing->isModified());
+}
+
+bool ScreenDialog::focusNextPrevChild(bool next)
+{
+    // Tab goes round the dialog's own controls, never to the page behind.
+    QList<QWidget *> chain;
+    for (QWidget *w : findChildren<QWidget *>())
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            chain << w;
+    if (chain.isEmpty())
+        return true;
+    const qsizetype at = chain.indexOf(QApplication::focusWidget());
+    const qsizetype to = at < 0 ? 0 : (at + (next ? 1 : chain.size() - 1)) % chain.size();
+    chain.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 ScreenDialog::Answer ScreenDialog::exec()
@@ -150,7 +167,7 @@ void ScreenDialog::answer(Answer answer)
     const bool hadFocus = isAncestorOf(QApplication::focusWidget());
     hide();
     if (hadFocus && m_focusBefore)
-        m_focusBefore->setFocus(Qt::OtherFocusReason);
+        m_focusBefore->setFocus(Qt::PopupFocusReason); // as after a pop-up: the user did not move it
     if (m_loop)
         m_loop->quit();
     if (m_goesWhenAnswered)

@@ -50,7 +50,7 @@ void TForm1::Timer3Timer()
 
 void TForm1::Image2Click()
 {
-    Edit1->setModified(false);
+    Edit1->letGo();
     WebBrowser1->Navigate(Edit1->text());
 }
 
@@ -97,7 +97,7 @@ void TForm1::Edit1KeyDown(int key, Qt::KeyboardModifiers)
 {
     if (key != VK::Return)
         return;
-    Edit1->setModified(false);
+    Edit1->letGo();
     WebBrowser1->Navigate(Edit1->text());
 }
 
@@ -164,6 +164,9 @@ void TForm1::FocusUrlBar()
 
 void TForm1::Edit1Escape()
 {
+    // What the user typed goes: the bar says where the screen is again.
+    Edit1->letGo();
+    Edit1->setText(WebBrowser1->LocationURL());
     Edit2->setFocus(Qt::ShortcutFocusReason);
 }
 

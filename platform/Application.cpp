@@ -127,6 +127,14 @@ void TApplication::ShowException(const QString &text)
     // The home screen and the About box stay on top; the error must not hide under them.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);
     m_errorBoxOpen = true;
+    m_errorBox = &box;
     box.exec();
+    m_errorBox = nullptr;
     m_errorBoxOpen = false;
+}
+
+void TApplication::withdrawException(const QString &text)
+{
+    if (m_errorBox && m_errorBox->text() == text)
+        m_errorBox->done(QMessageBox::Ok);
 }

@@ -5,12 +5,14 @@
 #include "platform/HeapTrim.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
 
+class QMessageBox;
 class TForm;
 
 // Program title as the error box shows it: file name without directory,
@@ -43,6 +45,9 @@ public:
     // one at a time, and the same error at most twice until
     // forgetRepeatedErrors(); the others are only counted.
     void ShowException(const QString &text);
+    // What the open box says is no longer so (the page answers again): it
+    // goes, as if answered.
+    void withdrawException(const QString &text);
     // The user went elsewhere: errors seen so far may raise the box again.
     void forgetRepeatedErrors() { m_errorsShown.clear(); }
     int unshownErrors() const { return m_unshownErrors; }
@@ -58,6 +63,7 @@ private:
     std::vector<TForm *> m_forms;
     ExceptionSink m_sink;
     bool m_errorBoxOpen = false;
+    QPointer<QMessageBox> m_errorBox;
     QHash<QString, int> m_errorsShown; // text -> boxes shown
     int m_unshownErrors = 0;
     bool m_terminated = false;

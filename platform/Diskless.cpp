@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Diskless.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QtGlobal>
 
@@ -20,4 +22,12 @@ void Diskless::setUp()
     // QtProject.conf; with nowhere to write it, they last for this run only.
     for (auto format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, nowhere());
+    // A page that probes sound makes the engine's PulseAudio client look for
+    // its server, and make the folder of its socket (under the runtime
+    // folder, or the home) where none runs. Where the user named no server
+    // and none listens in its usual place, it is told of one that is nowhere.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!qEnvironmentVariableIsSet("PULSE_SERVER") && !qEnvironmentVariableIsSet("PULSE_RUNTIME_PATH")
+        && (runtime.isEmpty() || !QFileInfo::exists(runtime + QStringLiteral("/pulse/native"))))
+        qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + nowhere()));
 }

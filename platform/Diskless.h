@@ -12,7 +12,8 @@ namespace Diskless {
 QString nowhere();
 
 // Before the application object: no shader cache of the GL driver unless
-// the user asked for one, and no settings file for Qt's own dialogs.
+// the user asked for one, no settings file for Qt's own dialogs, and no
+// folder for a sound server that does not run.
 void setUp();
 
 } // namespace Diskless

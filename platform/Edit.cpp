@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <utility>
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
     : QLineEdit(parent), m_hint(d.hint), m_hiddenFromAccessibility(d.accessible.role == QAccessible::NoRole),
@@ -36,7 +37,14 @@ TEdit::TEdit(QWidget *parent, const EditDescription &d)
     setAccessibleDescription(d.accessible.description.isEmpty() ? d.hint : d.accessible.description);
     // An edit that reaches the held end replaces the rest too; one before it keeps it.
     connect(this, &QLineEdit::textEdited, this, [this] {
+        m_edited = true;
         if (cursorPosition() >= QLineEdit::text().size())
+            m_tail.clear();
+    });
+    // Any other change (assistive technology sets the text as a whole) is
+    // not of the text the tail belonged to.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (!std::exchange(m_edited, false) && !m_settingText)
             m_tail.clear();
     });
 }
@@ -44,10 +52,26 @@ TEdit::TEdit(QWidget *parent, const EditDescription &d)
 void TEdit::setText(const QString &text)
 {
     const qsizetype held = std::min<qsizetype>(text.size(), std::min(maxLength(), HeldLength));
-    m_tail = text.mid(held);
+    m_settingText = true;
     QLineEdit::setText(text.left(held));
+    m_settingText = false;
+    m_tail = text.mid(held);
     setCursorPosition(0);
 }
+
+void TEdit::letGo()
+{
+    m_held = false;
+    setModified(false);
+}
+
+namespace {
+// The focus comes back with its window or after a pop-up: not the user's move.
+bool returns(Qt::FocusReason reason)
+{
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+} // namespace
 
 QString TEdit::wholeSelection() const
 {
@@ -75,6 +99,7 @@ void TEdit::cutWhole()
 
 void TEdit::keyPressEvent(QKeyEvent *event)
 {
+    m_held = true; // Enter lets go again, in the handler
     if (m_onKeyDown) {
         const int key = virtualKeyCode(event);
         const auto shift = event->modifiers();
@@ -125,6 +150,8 @@ void TEdit::focusInEvent(QFocusEvent *event)
         m_flashTime = QApplication::cursorFlashTime();
         QApplication::setCursorFlashTime(0);
     }
+    if (!returns(event->reason()))
+        m_held = true;
     QLineEdit::focusInEvent(event);
     if (hadSelection)
         setSelection(start, length);
@@ -137,6 +164,8 @@ void TEdit::focusOutEvent(QFocusEvent *event)
     // The selection stays, and stays visible, while the focus is elsewhere.
     const int start = selectionStart();
     const int length = selectedText().size();
+    if (!returns(event->reason()))
+        m_held = false;
     QLineEdit::focusOutEvent(event);
     if (m_flashTime >= 0) {
         QApplication::setCursorFlashTime(m_flashTime);
@@ -144,6 +173,12 @@ void TEdit::focusOutEvent(QFocusEvent *event)
     }
     if (length > 0 && !hasSelectedText())
         setSelection(start, length);
+}
+
+void TEdit::mousePressEvent(QMouseEvent *event)
+{
+    m_held = true;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TEdit::wheelEvent(QWheelEvent *event)

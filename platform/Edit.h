@@ -38,15 +38,19 @@ public:
     // The rest is kept; text() and copying give the whole.
     void setText(const QString &text);
     QString text() const { return QLineEdit::text() + m_tail; }
-    // The user is changing the text: it has the focus, and the user changed
-    // the text since the program last set it.
-    bool isBeingEdited() const { return hasFocus() && isModified(); }
+    // The user has the input: from the moment the user gave it the focus,
+    // or clicked or pressed a key in it, until letGo() or the focus goes to
+    // another control. Its text and selection are then the user's.
+    bool isBeingEdited() const { return m_held; }
+    // The user sent the text (Enter, go): the program may set it again.
+    void letGo();
     static constexpr int HeldLength = 4096;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     bool event(QEvent *event) override;
@@ -61,6 +65,9 @@ private:
     bool m_hiddenFromAccessibility;
     QFont m_font;
     QString m_tail; // what is not held of a long text
+    bool m_settingText = false;
+    bool m_edited = false; // the change under way is the user's own edit
+    bool m_held = false;
     bool m_caretBlinks;
     int m_flashTime = -1;
     std::function<void(int, Qt::KeyboardModifiers)> m_onKeyDown;

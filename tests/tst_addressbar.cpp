@@ -11,6 +11,7 @@
 #include "browser/ScreenPage.h"
 #include "platform/Edit.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -179,6 +180,7 @@ void TestAddressBar::longTextInTheBar_data()
     QTest::newRow("copied from the menu") << whole << "" << whole << whole << true;
     QTest::newRow("typed at the start") << whole << "home:x" << "x" + whole << "x" + whole << false;
     QTest::newRow("all replaced") << whole << "all:y" << "y" << "y" << false;
+    QTest::newRow("set by assistive technology") << whole << "at:z" << "z" << "z" << false;
     QTest::newRow("a short text") << "http://example.org/" << "" << "http://example.org/" << "http://example.org/" << false;
 }
 
@@ -200,6 +202,10 @@ void TestAddressBar::longTextInTheBar()
     } else if (edit.startsWith("all:")) {
         QTest::keyClick(&bar, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(&bar, edit.mid(4));
+    } else if (edit.startsWith("at:")) {
+        QAccessibleInterface *input = QAccessible::queryAccessibleInterface(&bar);
+        QVERIFY(input);
+        input->setText(QAccessible::Value, edit.mid(3));
     }
     QCOMPARE(bar.text(), sent);
     QGuiApplication::clipboard()->clear();
@@ -281,22 +287,38 @@ void TestAddressBar::consoleFloodWhileLogged()
 void TestAddressBar::typingWhileThePageChangesItsAddress_data()
 {
     QTest::addColumn<QString>("page");
-    QTest::newRow("history.pushState") << "push";
-    QTest::newRow("location.hash") << "hash";
+    QTest::addColumn<bool>("pushesBeforeTyping"); // after the click, and after Ctrl+A
+    QTest::newRow("history.pushState") << "push" << false;
+    QTest::newRow("location.hash") << "hash" << false;
+    QTest::newRow("history.pushState, pushes before the first key") << "push" << true;
+    QTest::newRow("location.hash, pushes before the first key") << "hash" << true;
 }
 
 void TestAddressBar::typingWhileThePageChangesItsAddress()
 {
     QFETCH(QString, page);
+    QFETCH(bool, pushesBeforeTyping);
     start("b");
     Program::type(m_pages.url(page));
     QVERIFY(rounds(3));
+    QSignalSpy changes(screen()->page(), &QWebEnginePage::urlChanged);
     QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
     QTRY_VERIFY(Form1->Edit1->hasFocus());
+    // The bar is the user's from the click: the page's next address does not replace its text.
+    const QString clicked = Form1->Edit1->text();
+    if (pushesBeforeTyping) {
+        changes.clear();
+        QVERIFY(changes.wait(5000));
+        QCOMPARE(Form1->Edit1->text(), clicked);
+    }
     QTest::keyClick(Form1->Edit1, Qt::Key_A, Qt::ControlModifier);
+    if (pushesBeforeTyping) {
+        changes.clear();
+        QVERIFY(changes.wait(5000));
+        QCOMPARE(Form1->Edit1->selectedText(), clicked);
+    }
     // One key at a time, the page changing its address between any two.
     const QString typed = m_pages.url("next");
-    QSignalSpy changes(screen()->page(), &QWebEnginePage::urlChanged);
     for (const QChar c : typed) {
         QTest::keyClick(Form1->Edit1, c.toLatin1());
         changes.clear();

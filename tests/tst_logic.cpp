@@ -6,6 +6,7 @@
 #include "app/EngineSetup.h"
 #include "app/Fades.h"
 #include "browser/AddressPolicy.h"
+#include "browser/DownloadName.h"
 #include "browser/NoticePage.h"
 #include "forms/Clock.h"
 #include "forms/PageZoom.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void localPageRequests();
     void noticesQuoteTextAsText();
     void noticeAddressesKeepWhatWasTyped();
+    void downloadNames_data();
+    void downloadNames();
     void softwareGl_data();
     void softwareGl();
     void glUse_data();
@@ -548,6 +551,46 @@ void TestLogic::noticeAddressesKeepWhatWasTyped()
     for (int i = 0; i < NoticeAddresses::Kept; ++i)
         notices.add(QString::number(i));
     QCOMPARE(notices.typed(first), std::optional<QString>(QString()));
+}
+
+void TestLogic::downloadNames_data()
+{
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("proposed");
+    const QString a200(200, QLatin1Char('a'));
+    const QString e300 = QString(150, QChar(0x00E9)); // two bytes each
+    QTest::newRow("plain") << "report 2026.pdf" << "report 2026.pdf";
+    QTest::newRow("hidden file") << ".bashrc" << "bashrc";
+    QTest::newRow("dots and spaces before") << " . .profile" << "profile";
+    QTest::newRow("dot") << "." << "download";
+    QTest::newRow("dot dot") << ".." << "download";
+    QTest::newRow("empty") << "" << "download";
+    QTest::newRow("space") << " " << "download";
+    QTest::newRow("folders") << "../../.ssh/authorized_keys" << "_.._.ssh_authorized_keys";
+    QTest::newRow("backslash") << "a\\b.txt" << "a_b.txt";
+    QTest::newRow("right-to-left override") << QString::fromUtf8("invoice\u202Efdp.exe") << "invoice_fdp.exe";
+    QTest::newRow("zero-width space") << QString::fromUtf8("pay\u200Bpal.exe") << "pay_pal.exe";
+    QTest::newRow("no-break space") << QString::fromUtf8("a\u00A0b") << "a_b";
+    QTest::newRow("control") << QString::fromUtf8("a\nb\tc") << "a_b_c";
+    QTest::newRow("letters kept") << QString::fromUtf8("r\u00E9sum\u00E9 \u4E2D.txt")
+                                  << QString::fromUtf8("r\u00E9sum\u00E9 \u4E2D.txt");
+    QTest::newRow("200 bytes") << a200 << a200;
+    QTest::newRow("300 bytes, extension kept") << QString(296, QLatin1Char('a')) + ".pdf"
+                                               << QString(196, QLatin1Char('a')) + ".pdf";
+    QTest::newRow("two-byte letters not split") << e300 + ".txt" << QString(98, QChar(0x00E9)) + ".txt";
+    QTest::newRow("no extension") << QString(300, QLatin1Char('b')) << QString(200, QLatin1Char('b'));
+    QTest::newRow("long extension cut as a whole") << "x." + QString(298, QLatin1Char('c'))
+                                                   << "x." + QString(198, QLatin1Char('c'));
+}
+
+void TestLogic::downloadNames()
+{
+    QFETCH(QString, offered);
+    QFETCH(QString, proposed);
+    const QString name = DownloadName::proposed(offered);
+    QCOMPARE(name, proposed);
+    QVERIFY(name.toUtf8().size() <= DownloadName::MaxBytes);
+    QVERIFY(!name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1Char('/')));
 }
 
 void TestLogic::softwareGl_data()

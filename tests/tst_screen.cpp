@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -143,6 +144,11 @@ private Q_SLOTS:
     void savesOnlyWhereTheUserChooses();
     void downloadProgressAndEnd_data();
     void downloadProgressAndEnd();
+    void offeredNameIsProposedSafely_data();
+    void offeredNameIsProposedSafely();
+    void overwritingAsksFirst();
+    void noticeTakesTheKeysAndGoesWithItsPage_data();
+    void noticeTakesTheKeysAndGoesWithItsPage();
     void pageMenuLeadsSomewhere();
     // Last: its page's late downloads may still come after it.
     void pageAsksNoMoreOnceDeclined();
@@ -228,6 +234,10 @@ void TestScreen::initTestCase()
                                                    "a.download = ''; a.click(); if (++n == 15) { clearInterval(t);"
                                                    "fetch('again-done'); } }, 100);</script>"));
     m_pages.add("again-done", "done", "text/plain");
+    m_pages.addDownload(".bashrc", "echo page was here\n");
+    m_pages.add("disguised", PageServer::page("Disguised", "<script>const a = document.createElement('a');"
+                                                           "a.href = 'file.bin'; a.download = 'invoice\\u202Efdp.exe';"
+                                                           "a.click();</script>"));
 }
 
 void TestScreen::cleanup()
@@ -342,6 +352,7 @@ void TestScreen::downloadProgressAndEnd()
     Form1->activateWindow();
     Form1->Edit1->setFocus();
     QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), Form1->Edit1, 10000);
+    QTest::keyClicks(Form1->Edit1, "x");
     if (completes)
         server.finish();
     else
@@ -359,6 +370,156 @@ void TestScreen::downloadProgressAndEnd()
         QVERIFY2(notice.startsWith("The download of half.bin failed: "), qPrintable(notice));
         QTRY_COMPARE_WITH_TIMEOUT(filesIn(chosen.path()), QStringList(), 20000); // nor a part of it
     }
+}
+
+void TestScreen::offeredNameIsProposedSafely_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("proposed");
+    QTest::addColumn<bool>("downloadFolder"); // the user has one
+    QTest::newRow("hidden file, in the home") << ".bashrc" << "bashrc" << false;
+    QTest::newRow("hidden file, in the download folder") << ".bashrc" << "bashrc" << true;
+    QTest::newRow("right-to-left override") << "disguised" << "invoice_fdp.exe" << false;
+}
+
+void TestScreen::offeredNameIsProposedSafely()
+{
+    // One Enter in the dialog saves what it proposes, where it opened.
+    QFETCH(QString, page);
+    QFETCH(QString, proposed);
+    QFETCH(bool, downloadFolder);
+    QDir home(m_home.path());
+    const QString folder = downloadFolder ? home.filePath("Downloads") : home.path();
+    QVERIFY(!downloadFolder || home.mkdir("Downloads"));
+    const auto removed = qScopeGuard([&] {
+        QFile::remove(QDir(folder).filePath(proposed));
+        if (downloadFolder)
+            home.rmdir("Downloads");
+    });
+    QVERIFY(shown("Links"));
+    QString suggested;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible() || !suggested.isEmpty())
+            return;
+        suggested = dialog->selectedFiles().value(0);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    answer.start(20);
+    Program::type(m_pages.url(page));
+    QTRY_VERIFY_WITH_TIMEOUT(!suggested.isEmpty(), 20000);
+    const QString written = QDir(folder).filePath(proposed);
+    QCOMPARE(suggested, written);
+    // The notice names the file as it is on the disk.
+    QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + written), 20000);
+    QVERIFY(QFileInfo(written).isFile());
+    QVERIFY(!QFileInfo::exists(home.filePath(".bashrc")));
+}
+
+void TestScreen::overwritingAsksFirst()
+{
+    // The file is there: Save asks, No keeps it and the dialog open, Cancel then saves nothing.
+    QVERIFY(shown("Links"));
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath("kept.bin");
+    QFile kept(path);
+    QVERIFY(kept.open(QIODevice::WriteOnly) && kept.write("mine") == 4);
+    kept.close();
+    QString question;
+    int saves = 0;
+    QTimer user;
+    connect(&user, &QTimer::timeout, this, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            question = box->text();
+            box->button(QMessageBox::No) ? box->button(QMessageBox::No)->click() : box->reject();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog || !dialog->isVisible())
+            return;
+        if (saves++ == 0) {
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            // Not from this timer: its question waits in a loop of its own,
+            // where this timer does not fire again until it returns.
+            QTimer::singleShot(0, dialog, [dialog] { static_cast<QDialog *>(dialog)->accept(); });
+        } else {
+            dialog->reject();
+        }
+    });
+    user.start(20);
+    Program::type(m_pages.url("file.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(saves >= 2 && !QApplication::activeModalWidget(), 20000);
+    QVERIFY2(question.contains("kept.bin"), qPrintable(question));
+    Program::type(m_pages.url("other"));
+    QVERIFY(Program::pageShown("Other"));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("mine"));
+    QCOMPARE(filesIn(chosen.path()), QStringList{"kept.bin"});
+    QCOMPARE(notices(), QStringList());
+}
+
+void TestScreen::noticeTakesTheKeysAndGoesWithItsPage_data()
+{
+    QTest::addColumn<QString>("keys"); // pressed where the focus is, one by one; "next page": the user goes on
+    QTest::newRow("Escape") << "Escape";
+    QTest::newRow("Return") << "Return";
+    QTest::newRow("Tab, Space") << "Tab Tab Space";
+    QTest::newRow("next page") << "next page";
+}
+
+void TestScreen::noticeTakesTheKeysAndGoesWithItsPage()
+{
+    QFETCH(QString, keys);
+    QVERIFY(shown("Links"));
+    const QString links = Form1->Edit1->text();
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    QTemporaryDir chosen;
+    const QString path = chosen.filePath("file.bin");
+    SaveAnswerer user(path);
+    Program::type(m_pages.url("file.bin"));
+    QTRY_VERIFY_WITH_TIMEOUT(notices().contains("Saved as " + path), 20000);
+    // The screen still shows the page: so does the bar, and the notice has the keys.
+    QCOMPARE(Form1->Edit1->text(), links);
+    // Without a window manager nobody gives the keys back once the file dialog has gone.
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    const auto inNotice = [] {
+        for (ScreenDialog *d : screen()->findChildren<ScreenDialog *>())
+            if (d->isVisible() && d->isAncestorOf(QApplication::focusWidget()))
+                return true;
+        return false;
+    };
+    QVERIFY(inNotice());
+    if (keys == "next page") {
+        Program::type(m_pages.url("other"));
+        QVERIFY(Program::pageShown("Other"));
+    } else {
+        for (const QString &key : keys.split(' ')) {
+            QVERIFY2(inNotice(), qPrintable(key));
+            const int code = key == "Escape" ? Qt::Key_Escape : key == "Return" ? Qt::Key_Return
+                                                              : key == "Tab" ? Qt::Key_Tab : Qt::Key_Space;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(code));
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(notices(), QStringList(), 10000);
+    // Nothing reached the bar behind it: no second download was asked about.
+    if (keys != "next page") {
+        Program::type(m_pages.url("other"));
+        QVERIFY(Program::pageShown("Other"));
+    }
+    QCOMPARE(user.asked, 1);
+    // Escape in the bar gives back the address shown, without a selection.
+    Form1->Edit1->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(Form1->Edit1->hasFocus());
+    QTest::keyClick(Form1->Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Form1->Edit1, "typed");
+    QTest::keyClick(Form1->Edit1, Qt::Key_Escape);
+    QCOMPARE(Form1->Edit1->text(), m_pages.url("other"));
+    QVERIFY(!Form1->Edit1->hasSelectedText());
+    QVERIFY(m_program->errors.isEmpty());
 }
 
 void TestScreen::pageAsksNoMoreOnceDeclined()

@@ -14,6 +14,8 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QScopeGuard>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <pwd.h>
 #include <signal.h>
@@ -233,6 +235,8 @@ private Q_SLOTS:
     void commandLineAnswersAndEnds();
     void commandLineStartPage_data();
     void commandLineStartPage();
+    void endedDuringADownloadItLeavesNothing_data();
+    void endedDuringADownloadItLeavesNothing();
 };
 
 void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
@@ -246,6 +250,11 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
                                   "document.onclick = e => { if (e.target.tagName != 'INPUT') document.querySelector('input').click(); };"
                                   "requestAnimationFrame(() => requestAnimationFrame(() => fetch('chooser-shown')));</script>"});
     site.pages.insert("file.bin", {"application/octet-stream", QByteArray(100000, 'd')});
+    // Sound and devices probed: the engine's sound client looks for its server.
+    site.pages.insert("media", {"text/html; charset=utf-8", "<!DOCTYPE html><title>Media</title><script>"
+                                "const c = new AudioContext(); const o = c.createOscillator();"
+                                "o.connect(c.destination); o.start();"
+                                "navigator.mediaDevices.enumerateDevices().then(() => fetch('media-probed'));</script>"});
 
     // A user of its own, with fresh folders: what is theirs afterwards, the program made.
     QTemporaryDir root;
@@ -317,6 +326,9 @@ void TestSystem::fullRunWritesNothingAndListensOnLoopbackOnly()
     const QString report = site.asked.filter(QRegularExpression("^report\\?")).first();
     for (const char *kept : {"cookie=true", "local=true", "session=true", "indexeddb=true", "cache=true", "worker=true"})
         QVERIFY2(report.contains(QLatin1String(kept)), qPrintable(report));
+
+    go(site.url("media"));
+    QVERIFY(eventually([&] { return site.wasAsked("media-probed"); }, 30000));
 
     // The page's file chooser, opened by a click into the page and left with Escape.
     go(site.url("chooser"));
@@ -642,6 +654,92 @@ void TestSystem::commandLineStartPage()
     };
     QTRY_VERIFY2_WITH_TIMEOUT(seen(), qPrintable(site.asked.join(' ') + " not " + expected), 60000);
     QCOMPARE(program.state(), QProcess::Running);
+}
+
+void TestSystem::endedDuringADownloadItLeavesNothing_data()
+{
+    QTest::addColumn<int>("signal"); // 0: the X server goes away
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::newRow("SIGQUIT") << int(SIGQUIT);
+    QTest::newRow("X server gone") << 0;
+}
+
+void TestSystem::endedDuringADownloadItLeavesNothing()
+{
+    QFETCH(int, signal);
+    // A download that stops half-way and waits.
+    QTcpServer stall;
+    QList<QTcpSocket *> held;
+    QObject::connect(&stall, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *s = stall.nextPendingConnection()) {
+            held << s;
+            QObject::connect(s, &QTcpSocket::readyRead, s, [s] {
+                s->readAll();
+                s->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                         "Content-Disposition: attachment; filename=\"stalled.bin\"\r\nContent-Length: 2000000\r\n\r\n"
+                         + QByteArray(1000000, 's'));
+            });
+        }
+    });
+    QVERIFY(stall.listen(QHostAddress::LocalHost, 0));
+
+    // An X server of the program's own, which the last row takes away.
+    QProcess xserver;
+    xserver.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    QVERIFY(xserver.waitForStarted());
+    QVERIFY(eventually([&] { return xserver.canReadLine(); }, 30000));
+    const QByteArray display = ':' + xserver.readLine().trimmed();
+    const QByteArray testDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display);
+    const auto restored = qScopeGuard([&] {
+        qputenv("DISPLAY", testDisplay);
+        xserver.kill();
+        xserver.waitForFinished();
+    });
+
+    QTemporaryDir root;
+    const QString home = root.filePath("home");
+    const QString chosen = root.filePath("chosen");
+    QVERIFY(QDir().mkpath(home) && QDir().mkpath(chosen));
+    const QByteArray marker = "CORVANE_END_TEST=" + QByteArray::number(getpid()) + '-' + QByteArray::number(signal);
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", QString::fromLatin1(display));
+    env.remove("XAUTHORITY");
+    env.insert("HOME", home);
+    env.insert(QString::fromLatin1(marker.left(marker.indexOf('='))), QString::fromLatin1(marker.mid(marker.indexOf('=') + 1)));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    QVERIFY(eventually([] { return viewable(Device) && opacity(window(Device).id) == 0xffffffff; }, 60000));
+
+    navigate(window(Device).geometry.topLeft(), QStringLiteral("http://127.0.0.1:%1/stalled.bin").arg(stall.serverPort()));
+    QVERIFY(eventually([] { return viewable(QStringLiteral("Save as")); }, 30000));
+    run(QStringLiteral("xdotool"), {"windowfocus", "--sync", window(QStringLiteral("Save as")).id});
+    run(QStringLiteral("xdotool"), {"key", "ctrl+a"});
+    run(QStringLiteral("xdotool"), {"type", "--delay", "5", QDir(chosen).filePath("stalled.bin")});
+    run(QStringLiteral("xdotool"), {"key", "Return"});
+    // Half of it is on the disk, under the engine's name for a part.
+    QVERIFY(eventually([&] {
+        const QFileInfoList parts = QDir(chosen).entryInfoList(QDir::Files | QDir::Hidden);
+        return parts.size() == 1 && parts.first().size() >= 1000000;
+    }, 30000));
+
+    if (signal)
+        QCOMPARE(kill(pid_t(program.processId()), signal), 0);
+    else
+        xserver.terminate();
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY(eventually([&] { return processesWith(marker).isEmpty(); }, 30000));
+    QCOMPARE(filesUnder(chosen), QStringList());
+    QCOMPARE(filesUnder(home), QStringList());
+    // It ended itself, and says which signal asked it to.
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    if (signal)
+        QCOMPARE(program.exitCode(), 128 + signal);
 }
 
 QTEST_GUILESS_MAIN(TestSystem)

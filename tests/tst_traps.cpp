@@ -18,6 +18,7 @@
 #include <QSpontaneKeyEvent>
 #include <QWheelEvent>
 #include <QWebEngineNavigationRequest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 #include <deque>
 
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void hungPageLetsGo_data();
     void hungPageLetsGo();
     void inputToAHungPageWaitsOnce();
+    void silenceReportGoesOnceThePageAnswers();
 
 private:
     void start(const QString &page);
@@ -212,6 +214,8 @@ void TestTraps::initTestCase()
     m_pages.add("mailto-press", html("Press", "<div style='height:400px'>x</div>"
                                               "<script>onmousedown=function(){location='ssh://user@example.com'}</script>"));
     m_pages.add("hang", "<html><head><title>Hang</title><script>for(;;){}</script></head><body></body></html>");
+    m_pages.add("busy", html("Busy", "<div style='height:3000px'>tall</div>"
+                                     "<script>window.busy=function(){var t=Date.now();while(Date.now()-t<13000){}}</script>"));
     m_pages.add("hang-later", html("Hang later", "<div style='height:3000px'>tall</div>"
                                                  "<script>setTimeout(function(){for(;;){}},2000)</script>"));
 }
@@ -618,6 +622,48 @@ void TestTraps::inputToAHungPageWaitsOnce()
     QTest::mouseClick(Form1, Qt::LeftButton, {}, QPoint(753, 100));
     QTRY_COMPARE(pageValue(screen()->page(), ShownZoom).toString(), QString::number(PageZoom, 'f', 2).remove(QRegularExpression("\\.?0+$")));
     QCOMPARE(m_program->errors.size(), 1);
+}
+
+// A page busy for longer than an access waits: the silence is reported, and
+// the report goes by itself once the page answers again.
+void TestTraps::silenceReportGoesOnceThePageAnswers()
+{
+    start("b");
+    QVERIFY(loaded("B"));
+    m_boxes.reset(); // nobody answers the box
+    m_program->app->setExceptionSink({});
+    type(url("busy"));
+    QVERIFY(loaded("Busy"));
+    QCOMPARE(pageValue(screen()->page(), "setTimeout(busy, 0); 1").toInt(), 1);
+    // The box waits in a loop of its own, so it is watched from a timer. A
+    // page's answers come in order: once a question asked after the box came
+    // is answered, the page has answered the scroll too.
+    bool sawBox = false, stayed = false, asking = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QPointer<QMessageBox> box;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible() && b->text() == "The page did not answer.")
+                box = b;
+        if (!box || asking)
+            return;
+        sawBox = asking = true;
+        screen()->page()->runJavaScript("1", QWebEngineScript::ApplicationWorld, [&, box](const QVariant &) {
+            if (box && box->isVisible()) {
+                stayed = true;
+                box->done(QMessageBox::Ok);
+            }
+        });
+    });
+    watch.start(50);
+    Form1->Edit2->setFocus();
+    QTest::keyClick(Form1->Edit2, Qt::Key_Down);
+    QTRY_VERIFY_WITH_TIMEOUT(sawBox, 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 60000);
+    QVERIFY(!stayed);
+    // And the page goes on taking the keys.
+    QTest::keyClick(Form1->Edit2, Qt::Key_Down);
+    QTRY_VERIFY_WITH_TIMEOUT(pageValue(screen()->page(), "scrollY").toInt() >= 10, 20000);
 }
 
 CORVANE_TEST_MAIN(TestTraps)
