@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/LocalReads.h"
+#include "browser/LocalFiles.h"
 
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -14,8 +15,11 @@ QString script()
     // A frame of the page's own making (about:blank) would otherwise offer
     // untouched copies.
     return QStringLiteral(R"JS((function () {
-  var local = function (w) { try { return w.location.protocol === 'file:'; } catch (e) { return false; } };
-  if (!local(window) && !(window !== parent && local(parent))) return;
+  var local = function (w) { try { return w.location.protocol === '%1:'; } catch (e) { return false; } };
+  // A blank frame of a local page, however deep, is the page's own.
+  var w = window;
+  while (!local(w) && w !== w.parent) w = w.parent;
+  if (!local(w)) return;
   var refuse = function () { throw new DOMException('A local page does not read pixels back', 'SecurityError'); };
   var seal = function (owner, names) {
     if (!owner) return;
@@ -32,7 +36,7 @@ QString script()
   seal(proto('WebGL2RenderingContext'), ['readPixels']);
   seal(proto('VideoFrame'), ['copyTo']);
   seal(window, ['createImageBitmap', 'VideoFrame']);
-})();)JS");
+})();)JS").arg(QLatin1String(LocalFiles::Scheme));
 }
 
 void install(QWebEnginePage *page)

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/LocalWatch.h"
+#include "browser/LocalFiles.h"
 
 #include <QFileInfo>
 #include <QPointer>
@@ -13,6 +14,12 @@ QUrl withoutFragment(const QUrl &url)
     return url.adjusted(QUrl::RemoveFragment);
 }
 
+// Local files as the user knows them, also those the program's scheme serves.
+QUrl local(const QUrl &url)
+{
+    return LocalFiles::shownAs(url);
+}
+
 // What the document names or has loaded, for what came from the engine's
 // memory cache and so never passed the interceptor.
 const char *const loadedScript = R"JS((function () {
@@ -20,7 +27,7 @@ const char *const loadedScript = R"JS((function () {
   try { performance.getEntriesByType('resource').forEach(function (e) { urls.push(e.name); }); } catch (e) {}
   document.querySelectorAll('link[href],script[src],img[src],source[src],iframe[src],frame[src],video[src],audio[src],embed[src],object[data]')
     .forEach(function (e) { urls.push(e.href || e.src || e.data); });
-  return urls.filter(function (u) { return typeof u === 'string' && u.indexOf('file:') === 0; });
+  return urls.filter(function (u) { return typeof u === 'string' && /^(file|%1):/.test(u); });
 })())JS";
 } // namespace
 
@@ -45,7 +52,7 @@ QStringList LocalWatch::files() const
 
 void LocalWatch::follow(const QUrl &url)
 {
-    const QUrl shown = url.isLocalFile() ? withoutFragment(url) : QUrl();
+    const QUrl shown = local(url).isLocalFile() ? withoutFragment(local(url)) : QUrl();
     if (shown == m_shown)
         return; // a fragment, or the reload of the page watched
     m_shown = shown;
@@ -69,12 +76,13 @@ void LocalWatch::askLoaded(bool ok)
         return;
     const QPointer<LocalWatch> watch(this);
     const QUrl shown = m_shown;
-    m_page->runJavaScript(QString::fromUtf8(loadedScript), QWebEngineScript::ApplicationWorld,
+    m_page->runJavaScript(QString::fromUtf8(loadedScript).arg(QLatin1String(LocalFiles::Scheme)),
+                          QWebEngineScript::ApplicationWorld,
                           [watch, shown](const QVariant &urls) {
                               if (!watch || watch->m_shown != shown)
                                   return;
                               for (const QString &url : urls.toStringList())
-                                  watch->add(QUrl(url).toLocalFile());
+                                  watch->add(local(QUrl(url)).toLocalFile());
                           });
 }
 
@@ -82,8 +90,8 @@ void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     // Requests reach the interceptor on the main thread, the page's own as
     // it shows the page they belong to.
-    const QUrl target = info.requestUrl();
-    const QUrl page = withoutFragment(info.firstPartyUrl());
+    const QUrl target = local(info.requestUrl());
+    const QUrl page = withoutFragment(local(info.firstPartyUrl()));
     if (!target.isLocalFile() || !page.isLocalFile()
         || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
         return;
@@ -143,5 +151,5 @@ void LocalWatch::reload()
     Q_EMIT reloading();
     // The engine's reload puts the same part of the page back at the top,
     // by the element that was there, also when the edit moved it.
-    m_page->triggerAction(QWebEnginePage::Reload);
+    m_page->triggerAction(QWebEnginePage::ReloadAndBypassCache);
 }
