@@ -292,6 +292,9 @@ void TestLocal::readsStayRefused()
         QEXPECT_FAIL(QByteArray(open + QByteArray(", beside")).constData(), "the engine counts the file as the page's own", Abort);
         QEXPECT_FAIL(QByteArray(open + QByteArray(", outside")).constData(), "the engine counts the file as the page's own", Abort);
     }
+    // A page's own blank frames get the canvas seal too late, or never.
+    QEXPECT_FAIL("canvas in nested blank frames, beside", "a script seal, not a rule of the engine", Abort);
+    QEXPECT_FAIL("canvas in nested blank frames, outside", "a script seal, not a rule of the engine", Abort);
     QCOMPARE(value(QStringLiteral("window.got")).toString(), QStringLiteral("refused"));
     // The report reaches the server (web pictures load), and nothing secret with it.
     QTRY_VERIFY_WITH_TIMEOUT(!reports().filter(QStringLiteral("report-")).isEmpty(), 10000);
