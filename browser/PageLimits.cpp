@@ -42,15 +42,8 @@ public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        const LocalFiles::Request kind = kindOf(info);
-        if (!LocalFiles::mayRequest(info.initiator(), info.firstPartyUrl(), info.requestUrl(), kind))
-            return info.block(true);
-        // A file reached from a folder's listing is served as any local page.
-        if (kind == LocalFiles::Request::Navigate && info.requestUrl().isLocalFile()) {
-            const QUrl served = LocalFiles::served(info.requestUrl());
-            if (served != info.requestUrl())
-                info.redirect(served);
-        }
+        if (!LocalFiles::mayRequest(info.initiator(), info.firstPartyUrl(), info.requestUrl(), kindOf(info)))
+            info.block(true);
     }
 };
 } // namespace

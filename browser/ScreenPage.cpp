@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "browser/ScreenPage.h"
 #include "browser/AddressPolicy.h"
+#include "browser/LocalFiles.h"
 #include "browser/ScreenDialog.h"
 #include "platform/Application.h"
 
@@ -140,6 +141,12 @@ bool ScreenPage::javaScriptPrompt(const QUrl &origin, const QString &message, co
 
 bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+    // A file opened from a folder's listing is served as every local page is.
+    const QUrl served = LocalFiles::served(url);
+    if (isMainFrame && served != url) {
+        QTimer::singleShot(0, this, [this, served] { load(served); });
+        return false;
+    }
     // The page being left may reload itself over the user's request and
     // take its place: it may not, and the request is made again.
     const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void savesReloadInPlace_data();
     void savesReloadInPlace();
     void pageLeftIsNoLongerWatched();
+    void typedFolderListsItsFiles();
 
 private:
     QString site(const QString &name) const { return m_dir.filePath(QStringLiteral("site/") + name); }
@@ -388,6 +389,23 @@ void TestLocal::pageLeftIsNoLongerWatched()
     m_pages.add("local-picture", PageServer::page("Local picture", "<img src='" + QUrl::fromLocalFile(site("watch.png")).toEncoded() + "'>"));
     QVERIFY(load(m_pages.url("local-picture")));
     QVERIFY(watch->files().isEmpty());
+}
+
+// A folder the user types shows its files; a file opened from there is a
+// local page like any other, and the address bar shows its file: address.
+void TestLocal::typedFolderListsItsFiles()
+{
+    const QString folder = QUrl::fromLocalFile(site(QStringLiteral("sub/"))).toString();
+    QVERIFY(load(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("document.body.innerText")).toString().contains(QLatin1String("page.html")), 10000);
+    QCOMPARE(m_browser->LocationURL(), folder);
+    QSignalSpy done(m_browser->page(), &QWebEnginePage::loadFinished);
+    value(QStringLiteral("[...document.querySelectorAll('a')].find(a => a.textContent.includes('page.html')).click()"));
+    QVERIFY(done.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("document.title")).toString(), QStringLiteral("Sub"), 10000);
+    QCOMPARE(m_browser->page()->url().scheme(), QStringLiteral("corvane-file"));
+    QCOMPARE(m_browser->LocationURL(), siteUrl(QStringLiteral("sub/page.html")));
+    QVERIFY(value(QStringLiteral("getComputedStyle(document.body).backgroundColor == 'rgb(4, 5, 6)'")).toBool());
 }
 
 CORVANE_TEST_MAIN(TestLocal)
