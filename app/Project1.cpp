@@ -3,6 +3,7 @@
 #include "app/CreateForms.h"
 #include "app/PageAccessibility.h"
 #include "app/Startup.h"
+#include "browser/LocalFiles.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -10,6 +11,8 @@
 int main(int argc, char *argv[])
 {
     prepareProcess();
+    // The engine takes schemes only from before the application object.
+    LocalFiles::registerScheme();
     QApplication qtApplication(argc, argv);
     processStarted();
     // The engine starts with the first form.
