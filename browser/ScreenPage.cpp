@@ -141,9 +141,11 @@ bool ScreenPage::javaScriptPrompt(const QUrl &origin, const QString &message, co
 
 bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    // A file opened from a folder's listing is served as every local page is.
+    // A file opened from a folder's listing is served as every local page is
+    // (a web page reaches no file: address at all).
     const QUrl served = LocalFiles::served(url);
-    if (isMainFrame && served != url) {
+    const bool fromLocal = this->url().isLocalFile() || LocalFiles::isServed(this->url());
+    if (isMainFrame && served != url && (fromLocal || type == NavigationTypeTyped)) {
         QTimer::singleShot(0, this, [this, served] { load(served); });
         return false;
     }
