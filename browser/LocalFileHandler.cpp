@@ -3,6 +3,7 @@
 #include "browser/LocalFileHandler.h"
 
 #include <QFile>
+#include <QMap>
 #include <QMimeDatabase>
 #include <QWebEngineUrlRequestJob>
 #include <cerrno>
@@ -40,12 +41,21 @@ int openRegular(const QByteArray &path)
     }
     return fd;
 }
+// A script the page runs, or a font it draws with.
+bool runsOrDraws(const QMimeType &type)
+{
+    // JSON counts as a kind of JavaScript to the type database: not here.
+    const QStringList names = type.aliases() << type.name();
+    return names.contains(QLatin1String("application/javascript")) || type.name().startsWith(QLatin1String("font/"))
+        || type.inherits(QStringLiteral("application/vnd.ms-fontobject"));
+}
 } // namespace
 
 void LocalFileHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     if (job->requestMethod() != "GET")
         return job->fail(QWebEngineUrlRequestJob::RequestDenied);
+
     const QString path = job->requestUrl().path();
     const int fd = openRegular(QFile::encodeName(path));
     if (fd < 0)
@@ -57,5 +67,11 @@ void LocalFileHandler::requestStarted(QWebEngineUrlRequestJob *job)
     }
     // By its name first; its first bytes where the name says nothing.
     const QMimeType type = QMimeDatabase().mimeTypeForFileNameAndData(path, file);
+    // The engine answers a request in CORS mode as allowed for the page: only
+    // module scripts and fonts are served so, whose text the page never gets.
+    // A JSON or CSS module, or a picture or stylesheet marked crossorigin,
+    // would hand the page the file itself.
+    if (job->requestHeaders().contains("Origin") && !runsOrDraws(type))
+        return job->fail(QWebEngineUrlRequestJob::RequestDenied);
     job->reply(type.name().toUtf8(), file);
 }

@@ -93,6 +93,7 @@ void TestLocal::initTestCase()
         QVERIFY(writeFile(folder + "secret.js", "throw new Error('TOPSECRET');"));
         QVERIFY(writeFile(folder + "secret.png", PageServer::png(3, 3)));
         QVERIFY(writeFile(folder + "secret-worker.js", "postMessage('TOPSECRET');"));
+        QVERIFY(writeFile(folder + "secret.json", "{\"secret\": \"TOPSECRET\"}"));
     }
     QVERIFY(writeFile(site("sub/TOPSECRET.txt"), "listed"));
     QVERIFY(writeFile(site("tells.html"), "<script>new Image().src = '" + web + "TOPSECRET-frame-ran';</script>"));
@@ -214,6 +215,10 @@ void TestLocal::readsStayRefused_data()
         {"script error details", "<script>onerror = m => done(String(m));</script>"
                                  "<script src=@STEM@.js onload=\"setTimeout(() => done('refused'))\""
                                  " onerror=\"done('refused')\"></script>"},
+        {"JSON module", "<script>import('./@STEM@.json', { assert: { type: 'json' } })"
+                        ".then(m => done(JSON.stringify(m.default)), () => done('refused'))</script>"},
+        {"CSS module", "<script>import('./@STEM@.css', { assert: { type: 'css' } })"
+                       ".then(m => done(m.default.cssRules[0].cssText), () => done('refused'))</script>"},
         {"canvas of its picture", "<img src=@STEM@.png onload=\"const c = document.createElement('canvas');"
                                   " c.getContext('2d').drawImage(this, 0, 0);"
                                   " try { done('TOPSECRET ' + c.toDataURL()); } catch (e) { done('refused'); }\""
