@@ -41,6 +41,7 @@ int openRegular(const QByteArray &path)
     }
     return fd;
 }
+
 // A script the page runs, or a font it draws with.
 bool runsOrDraws(const QMimeType &type)
 {
@@ -55,7 +56,6 @@ void LocalFileHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     if (job->requestMethod() != "GET")
         return job->fail(QWebEngineUrlRequestJob::RequestDenied);
-
     const QString path = job->requestUrl().path();
     const int fd = openRegular(QFile::encodeName(path));
     if (fd < 0)
