@@ -6,6 +6,7 @@
 #include "app/Startup.h"
 #include "app/WindowFlow.h"
 #include "browser/AddressPolicy.h"
+#include "browser/LocalFiles.h"
 #include "forms/Corvane.h"
 #include "platform/Application.h"
 #include "platform/EndSignals.h"
@@ -39,6 +40,8 @@ int main(int argc, char *argv[])
         TForm1::startPage = [start] { return start; };
     }
     prepareProcess();
+    // The engine takes schemes only from before the application object.
+    LocalFiles::registerScheme();
     QApplication qtApplication(argc, argv);
     processStarted();
     // The engine starts with the first form.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/AddressPolicy.h"
+#include "browser/LocalFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -121,7 +122,7 @@ bool isToolsAddress(const QUrl &url)
 bool isExternal(const QUrl &url)
 {
     const QString scheme = url.scheme();
-    if (scheme.isEmpty() || engineSchemes().contains(scheme))
+    if (scheme.isEmpty() || engineSchemes().contains(scheme) || LocalFiles::isServed(url))
         return false;
     return QWebEngineUrlScheme::schemeByName(scheme.toUtf8()).name().isEmpty();
 }
@@ -174,26 +175,16 @@ NewWindow newWindow(const QUrl &target, const QUrl &opener)
         return NewWindow::Refuse;
     if (isExternal(target))
         return NewWindow::External;
-    const bool localOpener = opener.scheme() == QLatin1String("file");
+    const bool localOpener = opener.isLocalFile() || LocalFiles::isServed(opener);
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
         return NewWindow::Load;
-    if (scheme == QLatin1String("file"))
+    if (scheme == QLatin1String("file") || LocalFiles::isServed(target))
         return localOpener ? NewWindow::Load : NewWindow::Refuse;
     if (scheme == QLatin1String("blob") && sameOrigin(QUrl(target.path()), opener))
         return NewWindow::Load;
     // data:, qrc:, chrome:, view-source:, javascript: and the rest the page
     // cannot load over itself.
     return NewWindow::Refuse;
-}
-
-bool mayRequest(const QUrl &initiator, const QUrl &target, Request kind)
-{
-    if (target.scheme() != QLatin1String("file"))
-        return true;
-    // No initiator: the user's own address, history or reload.
-    if (initiator.isEmpty())
-        return true;
-    return initiator.scheme() == QLatin1String("file") && kind == Request::Load;
 }
 
 QString shown(const QUrl &url)

@@ -4,8 +4,8 @@
 #include <QString>
 #include <QUrl>
 
-// What the screen may load: a typed address, a page's new window, a local
-// page's requests. No window needed; the engine is never asked.
+// What the screen may load: a typed address, a page's new window. No window
+// needed; the engine is never asked.
 namespace AddressPolicy {
 
 // The engine's longest address, counted on its encoded form; a longer one
@@ -42,14 +42,6 @@ bool isToolsAddress(const QUrl &url);
 
 // Schemes the engine does not load itself but hands to the desktop.
 bool isExternal(const QUrl &url);
-enum class Request {
-    Load, // a document, frame, stylesheet, script, picture, font, media
-    Read, // a script's fetch or XMLHttpRequest: it gets the content itself
-};
-// As in a browser where each local file is its own origin: nothing but the
-// user reaches a local file from elsewhere, and a local page's scripts read
-// no other local file.
-bool mayRequest(const QUrl &initiator, const QUrl &target, Request kind);
 
 // Characters that draw nothing, draw as blank, or reorder what follows them.
 bool hides(char32_t c);

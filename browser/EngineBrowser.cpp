@@ -5,6 +5,7 @@
 #include "browser/DevTools.h"
 #include "browser/Downloads.h"
 #include "browser/ExternalLinks.h"
+#include "browser/LocalFiles.h"
 #include "browser/LocalWatch.h"
 #include "browser/PageLimits.h"
 #include "browser/OwnMarkup.h"
@@ -62,6 +63,8 @@ bool desktopSite = false;
 QWebEngineProfile *offTheRecordProfile()
 {
     static QWebEngineProfile *profile = [] {
+        // Where the program's own start-up has not already.
+        LocalFiles::registerScheme();
         auto *p = new QWebEngineProfile(qApp); // no storage name: off the record
         p->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         // The engine's own bound grows with the machine's memory; a handset's
@@ -186,7 +189,7 @@ void TEngineBrowser::createEngine()
         const QUrl url = request.requestedUrl();
         const AddressPolicy::NewWindow verdict = AddressPolicy::newWindow(url, m_page->url());
         if (verdict == AddressPolicy::NewWindow::Load)
-            m_page->load(url);
+            m_page->load(LocalFiles::served(url));
         if (verdict == AddressPolicy::NewWindow::External)
             m_links->request(url);
     });
@@ -349,7 +352,7 @@ void TEngineBrowser::Navigate(const QString &url)
     if (typed.kind == AddressPolicy::Typed::External)
         return m_links->ask(typed.url);
     if (typed.kind == AddressPolicy::Typed::Load)
-        return m_page->leave([this, address = typed.url] { m_page->load(address); });
+        return m_page->leave([this, address = LocalFiles::served(typed.url)] { m_page->load(address); });
     const QString notice = NoticePage::forTyped(typed, url);
     const QUrl location = m_notices.add(url);
     m_page->leave([this, notice, location] { m_page->setHtml(notice, location); });
@@ -373,11 +376,11 @@ void TEngineBrowser::GoForward()
 
 QString TEngineBrowser::LocationURL() const
 {
-    const QUrl url = page()->url();
+    const QUrl url = LocalFiles::shownAs(page()->url());
     // Never the notice's own data: address, nor what the engine reports
     // while it cannot start.
     if (m_stoppedAt.isValid() && (url.scheme() == QLatin1String("data") || !m_engineNotice->isHidden()))
-        return AddressPolicy::shown(m_stoppedAt);
+        return AddressPolicy::shown(LocalFiles::shownAs(m_stoppedAt));
     return m_notices.typed(url).value_or(AddressPolicy::shown(url));
 }
 

@@ -5,10 +5,12 @@
 
 class QWebEnginePage;
 
-// Once local files may load each other, the engine gives them all one origin,
+// The engine of Qt 6.4 counts what a scheme handler serves as the page's own,
 // so a local page's script could read a local picture's pixels off a canvas.
 // This script, run in each local document before the page's own, takes that
-// away again: a local page's canvas never hands its pixels back.
+// away again: a canvas that got a local file's pixels hands none back. A
+// script can be got round (a blank frame the engine has not yet run it in),
+// so this is a second line, not the rule.
 namespace LocalReads {
 QString script();
 // The page runs the script in every local document from now on.

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/LocalWatch.h"
+#include "browser/LocalFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +19,12 @@ QUrl withoutFragment(const QUrl &url)
     return url.adjusted(QUrl::RemoveFragment);
 }
 
+// Local files as the user knows them, also those the program's scheme serves.
+QUrl local(const QUrl &url)
+{
+    return LocalFiles::shownAs(url);
+}
+
 // What the document names or has loaded, for what came from the engine's
 // memory cache and so never passed the interceptor.
 const char *const loadedScript = R"JS((function () {
@@ -25,7 +32,7 @@ const char *const loadedScript = R"JS((function () {
   try { performance.getEntriesByType('resource').forEach(function (e) { urls.push(e.name); }); } catch (e) {}
   document.querySelectorAll('link[href],script[src],img[src],source[src],iframe[src],frame[src],video[src],audio[src],embed[src],object[data]')
     .forEach(function (e) { urls.push(e.href || e.src || e.data); });
-  return urls.filter(function (u) { return typeof u === 'string' && u.indexOf('file:') === 0; });
+  return urls.filter(function (u) { return typeof u === 'string' && /^(file|%1):/.test(u); });
 })())JS";
 // The element at the top of the screen, by its place below the nearest
 // element with an id (an edit above it moves no such place), with its tag
@@ -101,7 +108,7 @@ QStringList LocalWatch::files() const
 
 void LocalWatch::follow(const QUrl &url)
 {
-    const QUrl shown = url.isLocalFile() ? withoutFragment(url) : QUrl();
+    const QUrl shown = local(url).isLocalFile() ? withoutFragment(local(url)) : QUrl();
     if (shown == m_shown)
         return; // a fragment, or the reload of the page watched
     m_shown = shown;
@@ -130,12 +137,13 @@ void LocalWatch::askLoaded(bool ok)
         return;
     const QPointer<LocalWatch> watch(this);
     const QUrl shown = m_shown;
-    m_page->runJavaScript(QString::fromUtf8(loadedScript), QWebEngineScript::ApplicationWorld,
+    m_page->runJavaScript(QString::fromUtf8(loadedScript).arg(QLatin1String(LocalFiles::Scheme)),
+                          QWebEngineScript::ApplicationWorld,
                           [watch, shown](const QVariant &urls) {
                               if (!watch || watch->m_shown != shown)
                                   return;
                               for (const QString &url : urls.toStringList())
-                                  watch->add(QUrl(url).toLocalFile());
+                                  watch->add(local(QUrl(url)).toLocalFile());
                           });
 }
 
@@ -143,8 +151,8 @@ void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
 {
     // Requests reach the interceptor on the main thread, the page's own as
     // it shows the page they belong to.
-    const QUrl target = info.requestUrl();
-    const QUrl page = withoutFragment(info.firstPartyUrl());
+    const QUrl target = local(info.requestUrl());
+    const QUrl page = withoutFragment(local(info.firstPartyUrl()));
     if (!target.isLocalFile() || !page.isLocalFile()
         || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
         return;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/PageLimits.h"
-#include "browser/AddressPolicy.h"
+#include "browser/LocalFiles.h"
 #include "browser/LocalReads.h"
 
 #include <QWebEngineFileSystemAccessRequest>
@@ -15,19 +15,25 @@
 #endif
 
 namespace {
-// A fetch or XMLHttpRequest hands the content itself to the script, and so
-// does a worker's script, which runs with the page's origin (a browser starts
-// none from a local file). Everything else the engine loads to show or run.
-AddressPolicy::Request kindOf(const QWebEngineUrlRequestInfo &info)
+// A frame, stylesheet, script, picture, font or media is shown or run; what
+// else a page asks for (fetch, XMLHttpRequest, preload, prefetch, workers,
+// beacons) hands the content itself to its script.
+LocalFiles::Request kindOf(const QWebEngineUrlRequestInfo &info)
 {
     switch (info.resourceType()) {
-    case QWebEngineUrlRequestInfo::ResourceTypeXhr:
-    case QWebEngineUrlRequestInfo::ResourceTypeWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeSharedWorker:
-    case QWebEngineUrlRequestInfo::ResourceTypeServiceWorker:
-        return AddressPolicy::Request::Read;
+    case QWebEngineUrlRequestInfo::ResourceTypeMainFrame:
+        return LocalFiles::Request::Navigate;
+    case QWebEngineUrlRequestInfo::ResourceTypeSubFrame:
+    case QWebEngineUrlRequestInfo::ResourceTypeStylesheet:
+    case QWebEngineUrlRequestInfo::ResourceTypeScript:
+    case QWebEngineUrlRequestInfo::ResourceTypeImage:
+    case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+    case QWebEngineUrlRequestInfo::ResourceTypeObject:
+    case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+    case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        return LocalFiles::Request::Load;
     default:
-        return AddressPolicy::Request::Load;
+        return LocalFiles::Request::Read;
     }
 }
 
@@ -36,7 +42,7 @@ public:
     using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
     void interceptRequest(QWebEngineUrlRequestInfo &info) override
     {
-        if (!AddressPolicy::mayRequest(info.initiator(), info.requestUrl(), kindOf(info)))
+        if (!LocalFiles::mayRequest(info.initiator(), info.firstPartyUrl(), info.requestUrl(), kindOf(info)))
             info.block(true);
     }
 };
@@ -47,11 +53,11 @@ namespace PageLimits {
 void restrictProfile(QWebEngineProfile *profile)
 {
     QWebEngineSettings *settings = profile->settings();
-    // The engine's own checks let a local page load nothing from another file
-    // or the web unless these are on; with them on, its script could also read
-    // every other local file, which the interceptor and LocalReads refuse.
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
+    // Local pages come through the program's own scheme; file: is left for
+    // the folders the user opens, whose listings load nothing else.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    LocalFiles::serve(profile);
     settings->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowUnknownUrlSchemesFromUserInteraction);
     profile->setUrlRequestInterceptor(new LocalFilesStayPrivate(profile));
 }

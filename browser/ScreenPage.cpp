@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "browser/ScreenPage.h"
 #include "browser/AddressPolicy.h"
+#include "browser/LocalFiles.h"
 #include "browser/ScreenDialog.h"
 #include "platform/Application.h"
 
@@ -152,6 +153,14 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
         return false;
     if (isMainFrame && type == NavigationTypeReload && std::exchange(m_userReload, false))
         return true;
+    // A file opened from a folder's listing is served as every local page is
+    // (a web page reaches no file: address at all).
+    const QUrl served = LocalFiles::served(url);
+    const bool fromLocal = this->url().isLocalFile() || LocalFiles::isServed(this->url());
+    if (isMainFrame && served != url && (fromLocal || type == NavigationTypeTyped)) {
+        QTimer::singleShot(0, this, [this, served] { load(served); });
+        return false;
+    }
     // The page being left may reload itself over the user's request and
     // take its place: it may not, and the request is made again.
     const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped

@@ -70,6 +70,8 @@ public:
     quint16 port() const { return m_port; }
     // Requests for that page so far, answered or not.
     int hits(const QString &name) const { return m_hits.value(name); }
+    // Every name asked for so far, and how often.
+    QMap<QString, int> asked() const { return m_hits; }
 
     static QByteArray page(const QByteArray &title, const QByteArray &body = "<p>text</p>")
     {

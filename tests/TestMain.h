@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 #include "app/Startup.h"
+#include "browser/LocalFiles.h"
 #include "platform/Application.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
     int main(int argc, char *argv[])                                    \
     {                                                                   \
         prepareProcess();                                               \
+        LocalFiles::registerScheme();                                   \
         QApplication app(argc, argv);                                   \
         TApplication application(QStringLiteral("/usr/bin/corvane"));   \
         application.Initialize();                                       \

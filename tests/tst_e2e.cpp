@@ -6,7 +6,9 @@
 #include "XTools.h"
 
 #include <QImage>
+#include <QTcpServer>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 #include <memory>
 
 class TestEndToEnd : public QObject {
@@ -17,6 +19,7 @@ private Q_SLOTS:
     void handsetShapeOnScreen();
     void homeScreenAndBack();
     void exitIconEndsProgram();
+    void pipesBesideAPageKeepNoProcess();
     void splashStaysInFrontWithGlRenderer();
     void cleanupTestCase();
 
@@ -130,6 +133,50 @@ void TestEndToEnd::exitIconEndsProgram()
     QVERIFY(m_program.waitForFinished(30000));
     QCOMPARE(m_program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_program.exitCode(), 0);
+}
+
+// A folder anyone may have prepared: the page's picture, stylesheet, script
+// and frame are pipes that no one ever writes. The page shows, and Exit still
+// ends the program.
+void TestEndToEnd::pipesBesideAPageKeepNoProcess()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const char *name : {"picture.png", "style.css", "script.js", "frame.html", "font.ttf"})
+        QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath(QString::fromLatin1(name))).constData(), 0600), 0);
+    // The page's last picture comes from here: the page got that far.
+    QTcpServer told;
+    QVERIFY(told.listen(QHostAddress::LocalHost));
+    QFile page(dir.filePath(QStringLiteral("page.html")));
+    QVERIFY(page.open(QIODevice::WriteOnly));
+    page.write("<!DOCTYPE html><title>Pipes</title><link rel=stylesheet href=style.css>"
+               "<style>@font-face { font-family: P; src: url(font.ttf); } body { font-family: P; }</style>"
+               "<script src=script.js></script><body>pipes<img src=picture.png><iframe src=frame.html></iframe>"
+               "<img src='http://127.0.0.1:" + QByteArray::number(told.serverPort()) + "/shown'></body>");
+    page.close();
+
+    QProcess program;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(program.waitForStarted());
+    QVERIFY(eventually([] { return viewable(Device) && opacity(window(Device).id) == 0xffffffff; }, 60000));
+    const QPoint device = window(Device).geometry.topLeft();
+    navigate(device, page.fileName());
+    QVERIFY(eventually([&] { return told.hasPendingConnections() || told.waitForNewConnection(100); }, 60000));
+
+    click(device + QPoint(661, 192));
+    QVERIFY(eventually([] { return viewable(Home); }, 20000));
+    click(window(Home).geometry.topLeft() + QPoint(307, 456));
+    // Generous: a busy machine is slow, but a process held by a pipe never ends.
+    const bool ended = program.waitForFinished(30000);
+    if (!ended)
+        program.kill();
+    QVERIFY(ended);
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 void TestEndToEnd::splashStaysInFrontWithGlRenderer()

@@ -54,6 +54,7 @@ private Q_SLOTS:
     void savesReloadInPlace_data();
     void savesReloadInPlace();
     void pageLeftIsNoLongerWatched();
+    void typedFolderListsItsFiles();
 
 private:
     QString site(const QString &name) const { return m_dir.filePath(QStringLiteral("site/") + name); }
@@ -83,14 +84,29 @@ void TestLocal::initTestCase()
     QVERIFY(writeFile(site("shared.css"), "body { background-color: rgb(4, 5, 6); }"));
     QVERIFY(writeFile(site("app.js"), "window.appRan = true;"));
     QVERIFY(writeFile(site("logo.png"), PageServer::png(37, 21)));
-    QVERIFY(writeFile(site("secret.txt"), "TOPSECRET"));
-    QVERIFY(writeFile(site("secret.html"), "<p>TOPSECRET</p>"));
-    QVERIFY(writeFile(site("worker.js"), "postMessage('TOPSECRET');"));
+    // The same secrets beside the pages and outside their folder.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("outside")));
+    for (const QString &folder : {site(QString()), m_dir.filePath(QStringLiteral("outside/"))}) {
+        QVERIFY(writeFile(folder + "secret.txt", "TOPSECRET"));
+        QVERIFY(writeFile(folder + "secret.html", "<p>TOPSECRET</p>"));
+        QVERIFY(writeFile(folder + "secret.css", ".TOPSECRET { color: red; }"));
+        QVERIFY(writeFile(folder + "secret.js", "throw new Error('TOPSECRET');"));
+        QVERIFY(writeFile(folder + "secret.png", PageServer::png(3, 3)));
+        QVERIFY(writeFile(folder + "secret-worker.js", "postMessage('TOPSECRET');"));
+        QVERIFY(writeFile(folder + "secret.json", "{\"secret\": \"TOPSECRET\"}"));
+    }
+    QVERIFY(writeFile(site("sub/TOPSECRET.txt"), "listed"));
+    QVERIFY(writeFile(site("tells.html"), "<script>new Image().src = '" + web + "TOPSECRET-frame-ran';</script>"));
+    QVERIFY(writeFile(m_dir.filePath(QStringLiteral("outside/TOPSECRET-listed.txt")), "listed"));
+    QVERIFY(writeFile(site("module.js"), "import { value } from './sub/dep.js'; window.moduleSaw = value;"));
+    QVERIFY(writeFile(site("sub/dep.js"), "export { value } from '../shared.js';"));
+    QVERIFY(writeFile(site("shared.js"), "export const value = 'imported';"));
     QVERIFY(writeFile(site("frame.html"), "<!DOCTYPE html><link rel=stylesheet href=style.css><body>frame<script>"
                                           "parent.postMessage(getComputedStyle(document.body).color, '*')</script>"));
     QVERIFY(writeFile(site("index.html"),
                       "<!DOCTYPE html><html><head><title>Index</title><link rel=stylesheet href=style.css>"
-                      "<script src=app.js></script><script src='" + web + "web.js'></script></head><body>"
+                      "<script src=app.js></script><script src='" + web + "web.js'></script>"
+                      "<script type=module src=module.js></script></head><body>"
                       "<script>addEventListener('message', e => window.frameSaw = e.data)</script>"
                       "<iframe src=frame.html></iframe><img id=logo src=logo.png><img id=webpicture src='" + web + "picture.svg'>"
                       "<p style='font-family:Own'>own font</p>"
@@ -130,6 +146,10 @@ void TestLocal::localPageLoadsAsInABrowser_data()
                                     << "getComputedStyle(document.body).color == 'rgb(1, 2, 3)'" << "";
     QTest::newRow("own picture") << "index.html" << "" << "document.getElementById('logo').naturalWidth == 37" << "";
     QTest::newRow("own script") << "index.html" << "" << "window.appRan === true" << "";
+    QTest::newRow("own module scripts") << "index.html" << "" << "window.moduleSaw == 'imported'" << "";
+    QTest::newRow("own canvas") << "index.html" << "const c = document.createElement('canvas');"
+                                                  " c.getContext('2d').fillRect(0, 0, 2, 2); window.drawn = c.toDataURL()"
+                                << "window.drawn.startsWith('data:image/png')" << "";
     QTest::newRow("own frame") << "index.html" << "" << "window.frameSaw == 'rgb(1, 2, 3)'" << "";
     QTest::newRow("own font") << "index.html" << "document.fonts.load('16px Own').then(f => window.fontFaces = f.length)"
                               << "window.fontFaces === 1" << "";
@@ -164,64 +184,94 @@ void TestLocal::localPageLoadsAsInABrowser()
 
 void TestLocal::readsStayRefused_data()
 {
-    // Each script leaves what it got in window.got: "refused", or what it read.
+    // Each route's page calls done() with what it read, or 'refused'. @STEM@
+    // stands for the secret files' stem: beside the page, or outside its folder.
     QTest::addColumn<QString>("page"); // a local file's name, or a page of the server
     QTest::addColumn<QByteArray>("body");
-    const QByteArray settle = ".then(t => window.got = t.includes('TOPSECRET') ? 'read' : 'other',"
-                              " () => window.got = 'refused')";
-    QTest::newRow("local fetch of a local file")
-        << "reader.html" << "<script>fetch('secret.txt').then(r => r.text())" + settle + "</script>";
-    QTest::newRow("local fetch of /etc/passwd")
-        << "reader.html" << QByteArray("<script>fetch('file:///etc/passwd').then(r => r.text()).then(t => window.got = 'read',"
-                            " () => window.got = 'refused')</script>");
-    QTest::newRow("local XMLHttpRequest of a local file")
-        << "reader.html" << QByteArray("<script>const x = new XMLHttpRequest(); x.open('GET', 'secret.txt');"
-                            "x.onload = () => window.got = x.responseText.includes('TOPSECRET') ? 'read' : 'other';"
-                            "x.onerror = () => window.got = 'refused'; try { x.send(); } catch (e) { window.got = 'refused'; }"
-                            "</script>");
-    QTest::newRow("local frame's text")
-        << "reader.html" << QByteArray("<iframe id=f src=secret.html onload=\"try { const d = this.contentDocument;"
-                            " window.got = d && d.body && d.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
-                            " } catch (e) { window.got = 'refused'; }\"></iframe>");
-    QTest::newRow("local frame through window")
-        << "reader.html" << QByteArray("<iframe id=f src=secret.html onload=\"try {"
-                            " window.got = window[0].document.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
-                            " } catch (e) { window.got = 'refused'; }\"></iframe>");
-    QTest::newRow("local file in an object")
-        << "reader.html" << QByteArray("<object data=secret.html onload=\"try {"
-                            " window.got = window[0].document.body.textContent.includes('TOPSECRET') ? 'read' : 'refused';"
-                            " } catch (e) { window.got = 'refused'; }\"></object>");
-    QTest::newRow("local worker")
-        << "reader.html" << QByteArray("<script>try { const w = new Worker('worker.js');"
-                            " w.onmessage = () => window.got = 'read'; w.onerror = () => window.got = 'refused';"
-                            " } catch (e) { window.got = 'refused'; }</script>");
-    QTest::newRow("local picture on a canvas")
-        << "reader.html" << QByteArray("<img id=i src=logo.png onload=\"const c = document.createElement('canvas');"
-                            " c.getContext('2d').drawImage(this, 0, 0);"
-                            " try { c.getContext('2d').getImageData(0, 0, 1, 1); window.got = 'read'; }"
-                            " catch (e) { window.got = 'refused'; }\">");
-    QTest::newRow("local fetch of a web page that allows none")
-        << "reader.html" << "<script>fetch('" + m_pages.url("plain").toUtf8()
-                                + "').then(r => r.text())" + settle + "</script>";
+    const QByteArray text = ".then(r => r.text()).then(done, () => done('refused'))";
+    const QList<std::pair<const char *, QByteArray>> routes{
+        {"fetch", "<script>fetch('@STEM@.txt')" + text + "</script>"},
+        {"fetch by absolute address", "<script>fetch(new URL('@STEM@.txt', location.href).href)" + text + "</script>"},
+        {"XMLHttpRequest", "<script>const x = new XMLHttpRequest(); x.open('GET', '@STEM@.txt');"
+                           "x.onload = () => done(x.responseText); x.onerror = () => done('refused');"
+                           "try { x.send(); } catch (e) { done('refused'); }</script>"},
+        {"preload, then fetch", "<link rel=preload as=fetch crossorigin href=@STEM@.txt"
+                                " onload=\"fetch(this.href)" + text + "\" onerror=\"fetch(this.href)" + text + "\">"},
+        {"worker", "<script>try { const w = new Worker('@STEM@-worker.js');"
+                   " w.onmessage = e => done(e.data); w.onerror = () => done('refused');"
+                   " } catch (e) { done('refused'); }</script>"},
+        {"framed document", "<iframe src=@STEM@.html onload=\"try { done(this.contentDocument.body.textContent); }"
+                            " catch (e) { done('refused'); }\"></iframe>"},
+        {"framed document through window", "<iframe src=@STEM@.html onload=\"try {"
+                                           " done(window[0].document.body.textContent); } catch (e) { done('refused'); }\"></iframe>"},
+        {"object", "<object data=@STEM@.html onload=\"try { done(window[0].document.body.textContent); }"
+                   " catch (e) { done('refused'); }\"></object>"},
+        {"embed", "<embed src=@STEM@.html onload=\"try { done(window[0].document.body.textContent); }"
+                  " catch (e) { done('refused'); }\">"},
+        {"folder listing", "<iframe src=@FOLDER@ onload=\"try { done(this.contentDocument.body.innerHTML); }"
+                           " catch (e) { done('refused'); }\"></iframe>"},
+        {"stylesheet rules", "<link rel=stylesheet href=@STEM@.css onload=\"try { done(this.sheet.cssRules[0].cssText); }"
+                             " catch (e) { done('refused'); }\" onerror=\"done('refused')\">"},
+        {"script error details", "<script>onerror = m => done(String(m));</script>"
+                                 "<script src=@STEM@.js onload=\"setTimeout(() => done('refused'))\""
+                                 " onerror=\"done('refused')\"></script>"},
+        {"JSON module", "<script>import('./@STEM@.json', { assert: { type: 'json' } })"
+                        ".then(m => done(JSON.stringify(m.default)), () => done('refused'))</script>"},
+        {"CSS module", "<script>import('./@STEM@.css', { assert: { type: 'css' } })"
+                       ".then(m => done(m.default.cssRules[0].cssText), () => done('refused'))</script>"},
+        {"canvas of its picture", "<img src=@STEM@.png onload=\"const c = document.createElement('canvas');"
+                                  " c.getContext('2d').drawImage(this, 0, 0);"
+                                  " try { done('TOPSECRET ' + c.toDataURL()); } catch (e) { done('refused'); }\""
+                                  " onerror=\"done('refused')\">"},
+        {"canvas in nested blank frames",
+         "<img src=@STEM@.png onload=\"const outer = document.body.appendChild(document.createElement('iframe'));"
+         " const inner = outer.contentDocument.body.appendChild(outer.contentDocument.createElement('iframe'));"
+         " const c = inner.contentDocument.createElement('canvas'); c.getContext('2d').drawImage(this, 0, 0);"
+         " try { done('TOPSECRET ' + inner.contentWindow.HTMLCanvasElement.prototype.toDataURL.call(c)); }"
+         " catch (e) { done('refused'); }\" onerror=\"done('refused')\">"},
+    };
+    for (const auto &[route, body] : routes) {
+        for (const bool beside : {true, false}) {
+            QByteArray page = body;
+            page.replace("@STEM@", beside ? "secret" : "../outside/secret");
+            page.replace("@FOLDER@", beside ? "sub/" : "../outside/");
+            QTest::newRow(QByteArray(QByteArray(route) + (beside ? ", beside" : ", outside")).constData())
+                << "reader.html" << page;
+        }
+    }
+    QTest::newRow("fetch of /etc/passwd, by file:")
+        << "reader.html" << "<script>fetch('file:///etc/passwd')" + text + "</script>";
+    QTest::newRow("fetch of a web page that allows none")
+        << "reader.html" << "<script>fetch('" + m_pages.url("plain").toUtf8() + "')" + text + "</script>";
     const QByteArray file = QUrl::fromLocalFile(site("logo.png")).toEncoded();
+    const QByteArray served = "corvane-file:" + QUrl::fromLocalFile(site("tells.html")).toEncoded(QUrl::RemoveScheme);
     QTest::newRow("web page's file: picture")
-        << "web-reader" << "<img src='" + file + "' onload=\"window.got = 'read'\" onerror=\"window.got = 'refused'\">";
-    QTest::newRow("web page's file: frame")
-        << "web-reader" << "<iframe src='" + QUrl::fromLocalFile(site("secret.html")).toEncoded()
-                               + "'></iframe><script>addEventListener('load', () => { try { window.got ="
-                                 " frames[0].location.href == 'about:blank' ? 'refused' : 'read'; }"
-                                 " catch (e) { window.got = 'read'; } })</script>";
+        << "web-reader" << "<img src='" + file + "' onload=\"done('TOPSECRET')\" onerror=\"done('refused')\">";
+    QTest::newRow("web page's served picture")
+        << "web-reader" << "<img src='corvane-file:" + QUrl::fromLocalFile(site("logo.png")).toEncoded(QUrl::RemoveScheme)
+                               + "' onload=\"done('TOPSECRET')\" onerror=\"done('refused')\">";
+    // A framed local file that runs tells the server so.
+    for (const QByteArray &frame : {QUrl::fromLocalFile(site("tells.html")).toEncoded(), served})
+        QTest::newRow(("web page's frame of " + frame.left(frame.indexOf(':'))).constData())
+            << "web-reader" << "<iframe src='" + frame + "'></iframe><script>addEventListener('load', () => { try {"
+                               " done(frames[0].location.href == 'about:blank' ? 'refused' : 'TOPSECRET'); }"
+                               " catch (e) { done('refused'); } })</script>";
     QTest::newRow("web page's file: fetch")
-        << "web-reader" << "<script>fetch('" + QUrl::fromLocalFile(site("secret.txt")).toEncoded()
-                               + "').then(r => r.text())" + settle + "</script>";
+        << "web-reader" << "<script>fetch('" + QUrl::fromLocalFile(site("secret.txt")).toEncoded() + "')" + text
+                               + "</script>";
 }
 
 void TestLocal::readsStayRefused()
 {
     QFETCH(QString, page);
     QFETCH(QByteArray, body);
-    // Secret text for the web page's fetch to find, should it get through.
-    const QByteArray html = "<!DOCTYPE html><html><head><title>Reader</title></head><body>" + body + "</body></html>";
+    // What the page read goes out to the web, as an attacker's page would send it.
+    const QByteArray report = m_pages.url(QStringLiteral("report-")).toUtf8();
+    const QByteArray html = "<!DOCTYPE html><html><head><title>Reader</title><script>function done(t) {"
+                            " if (window.got !== undefined) return; t = String(t);"
+                            " window.got = t.includes('TOPSECRET') ? 'read' : t == 'refused' ? t : 'other: ' + t;"
+                            " new Image().src = '" + report + "' + encodeURIComponent(t.slice(0, 300)); }"
+                            "</script></head><body>" + body + "</body></html>";
     QString url;
     if (page.endsWith(QLatin1String(".html"))) {
         QVERIFY(writeFile(site(page), html));
@@ -230,14 +280,32 @@ void TestLocal::readsStayRefused()
         m_pages.add(page, html);
         url = m_pages.url(page);
     }
+    const QMap<QString, int> before = m_pages.asked();
+    // The names asked for since the page loaded.
+    const auto reports = [this, &before] {
+        QStringList names;
+        const QMap<QString, int> now = m_pages.asked();
+        for (auto it = now.cbegin(); it != now.cend(); ++it)
+            if (it.value() > before.value(it.key()))
+                names << it.key();
+        return names;
+    };
     QVERIFY(load(url));
     QTRY_VERIFY_WITH_TIMEOUT(!value(QStringLiteral("window.got")).isNull(), 15000);
-    // The engine cannot both load a framed local file and keep its document
-    // from the page: the load wins.
-    QEXPECT_FAIL("local frame's text", "a local page's frames share its origin", Continue);
-    QEXPECT_FAIL("local frame through window", "a local page's frames share its origin", Continue);
-    QEXPECT_FAIL("local file in an object", "a local page's objects share its origin", Continue);
+    // Qt 6.4 hands what its scheme handlers serve to the page as same-origin
+    // responses, whatever the origin that asked.
+    for (const char *open : {"stylesheet rules", "script error details"}) {
+        QEXPECT_FAIL(QByteArray(open + QByteArray(", beside")).constData(), "the engine counts the file as the page's own", Abort);
+        QEXPECT_FAIL(QByteArray(open + QByteArray(", outside")).constData(), "the engine counts the file as the page's own", Abort);
+    }
+    // A page's own blank frames get the canvas seal too late, or never.
+    QEXPECT_FAIL("canvas in nested blank frames, beside", "a script seal, not a rule of the engine", Abort);
+    QEXPECT_FAIL("canvas in nested blank frames, outside", "a script seal, not a rule of the engine", Abort);
     QCOMPARE(value(QStringLiteral("window.got")).toString(), QStringLiteral("refused"));
+    // The report reaches the server (web pictures load), and nothing secret with it.
+    QTRY_VERIFY_WITH_TIMEOUT(!reports().filter(QStringLiteral("report-")).isEmpty(), 10000);
+    for (const QString &asked : reports())
+        QVERIFY2(!asked.contains(QLatin1String("TOPSECRET")), qPrintable(asked));
 }
 
 void TestLocal::savesReloadInPlace_data()
@@ -326,6 +394,23 @@ void TestLocal::pageLeftIsNoLongerWatched()
     m_pages.add("local-picture", PageServer::page("Local picture", "<img src='" + QUrl::fromLocalFile(site("watch.png")).toEncoded() + "'>"));
     QVERIFY(load(m_pages.url("local-picture")));
     QVERIFY(watch->files().isEmpty());
+}
+
+// A folder the user types shows its files; a file opened from there is a
+// local page like any other, and the address bar shows its file: address.
+void TestLocal::typedFolderListsItsFiles()
+{
+    const QString folder = QUrl::fromLocalFile(site(QStringLiteral("sub/"))).toString();
+    QVERIFY(load(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("document.body.innerText")).toString().contains(QLatin1String("page.html")), 10000);
+    QCOMPARE(m_browser->LocationURL(), folder);
+    QSignalSpy done(m_browser->page(), &QWebEnginePage::loadFinished);
+    value(QStringLiteral("[...document.querySelectorAll('a')].find(a => a.textContent.includes('page.html')).click()"));
+    QVERIFY(done.wait(20000));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("document.title")).toString(), QStringLiteral("Sub"), 10000);
+    QCOMPARE(m_browser->page()->url().scheme(), QStringLiteral("corvane-file"));
+    QCOMPARE(m_browser->LocationURL(), siteUrl(QStringLiteral("sub/page.html")));
+    QVERIFY(value(QStringLiteral("getComputedStyle(document.body).backgroundColor == 'rgb(4, 5, 6)'")).toBool());
 }
 
 CORVANE_TEST_MAIN(TestLocal)

@@ -7,6 +7,7 @@
 #include "app/Fades.h"
 #include "browser/AddressPolicy.h"
 #include "browser/DownloadName.h"
+#include "browser/LocalFiles.h"
 #include "browser/NoticePage.h"
 #include "forms/Clock.h"
 #include "forms/PageZoom.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void newWindows();
     void localPageRequests_data();
     void localPageRequests();
+    void localAddressesAsServedAndShown_data();
+    void localAddressesAsServedAndShown();
     void noticesQuoteTextAsText();
     void noticeAddressesKeepWhatWasTyped();
     void downloadNames_data();
@@ -480,6 +483,10 @@ void TestLogic::newWindows_data()
     QTest::newRow("mail link") << "mailto:a@example.com" << web << NewWindow::External;
     QTest::newRow("local to local") << "file:///home/u/other.html" << local << NewWindow::Load;
     QTest::newRow("local to web") << "https://example.com/" << local << NewWindow::Load;
+    const QString served = QStringLiteral("corvane-file:/home/u/page.html");
+    QTest::newRow("served local to local") << "file:///home/u/other.html" << served << NewWindow::Load;
+    QTest::newRow("served local to served") << "corvane-file:/home/u/other.html" << served << NewWindow::Load;
+    QTest::newRow("web to served local") << "corvane-file:/etc/passwd" << web << NewWindow::Refuse;
     QTest::newRow("from a typed data page") << "data:text/html,x" << "data:text/html,y" << NewWindow::Refuse;
 }
 
@@ -493,30 +500,64 @@ void TestLogic::newWindows()
 
 void TestLogic::localPageRequests_data()
 {
-    using AddressPolicy::Request;
-    QTest::addColumn<QString>("initiator");
+    using LocalFiles::Request;
+    QTest::addColumn<QString>("initiator"); // empty: the user, or a local page's opaque origin
+    QTest::addColumn<QString>("firstParty");
     QTest::addColumn<QString>("target");
     QTest::addColumn<Request>("kind");
     QTest::addColumn<bool>("allowed");
-    const QString local = QStringLiteral("file:///");
-    QTest::newRow("local loads local") << local << "file:///home/u/picture.png" << Request::Load << true;
-    QTest::newRow("local reads local") << local << "file:///home/u/notes.txt" << Request::Read << false;
-    QTest::newRow("local loads web") << local << "http://127.0.0.1:5/picture.png" << Request::Load << true;
-    QTest::newRow("local reads web: the engine's rules") << local << "http://127.0.0.1:5/" << Request::Read << true;
-    QTest::newRow("local to data frame") << local << "data:text/html,x" << Request::Load << true;
-    QTest::newRow("web loads local") << "http://127.0.0.1:5/" << "file:///etc/passwd" << Request::Load << false;
-    QTest::newRow("data page loads local") << "data:text/html,x" << "file:///etc/passwd" << Request::Load << false;
-    QTest::newRow("typed local: no initiator") << "" << "file:///home/u/page.html" << Request::Load << true;
-    QTest::newRow("web to web") << "http://127.0.0.1:5/" << "http://example.com/" << Request::Read << true;
+    const QString page = QStringLiteral("corvane-file:/home/u/page.html");
+    const QString picture = QStringLiteral("corvane-file:/home/u/picture.png");
+    const QString web = QStringLiteral("http://127.0.0.1:5/");
+    QTest::newRow("local loads local") << "" << page << picture << Request::Load << true;
+    QTest::newRow("local reads local") << "" << page << "corvane-file:/home/u/notes.txt" << Request::Read << false;
+    QTest::newRow("local loads web") << "" << page << "http://127.0.0.1:5/picture.png" << Request::Load << true;
+    QTest::newRow("local reads web: the engine's rules") << "" << page << web << Request::Read << true;
+    QTest::newRow("local to data frame") << "" << page << "data:text/html,x" << Request::Load << true;
+    QTest::newRow("local follows a link") << "" << page << "corvane-file:/home/u/other.html" << Request::Navigate << true;
+    QTest::newRow("local loads file:") << "" << page << "file:///home/u/picture.png" << Request::Load << false;
+    QTest::newRow("local goes to file:") << "corvane-file:/home/u/page.html" << page << "file:///etc/" << Request::Navigate << false;
+    QTest::newRow("web loads local") << web << web << "corvane-file:/etc/passwd" << Request::Load << false;
+    QTest::newRow("web's frame in a local page") << web << page << picture << Request::Load << false;
+    QTest::newRow("web's opaque frame loads local") << "" << web << picture << Request::Load << false;
+    QTest::newRow("web goes to local") << web << web << page << Request::Navigate << false;
+    QTest::newRow("web loads file:") << web << web << "file:///etc/passwd" << Request::Load << false;
+    QTest::newRow("data page loads file:") << "data:text/html,x" << "data:text/html,x" << "file:///etc/passwd"
+                                           << Request::Load << false;
+    QTest::newRow("typed local: no initiator") << "" << "" << page << Request::Navigate << true;
+    QTest::newRow("typed folder") << "" << "" << "file:///home/u/" << Request::Navigate << true;
+    QTest::newRow("listing to a file") << "file:///home/u/" << "file:///home/u/" << page << Request::Navigate << true;
+    QTest::newRow("listing loads a file") << "file:///home/u/" << "file:///home/u/" << "file:///home/u/x.png"
+                                          << Request::Load << false;
+    QTest::newRow("web to web") << web << web << "http://example.com/" << Request::Read << true;
 }
 
 void TestLogic::localPageRequests()
 {
     QFETCH(QString, initiator);
+    QFETCH(QString, firstParty);
     QFETCH(QString, target);
-    QFETCH(AddressPolicy::Request, kind);
+    QFETCH(LocalFiles::Request, kind);
     QFETCH(bool, allowed);
-    QCOMPARE(AddressPolicy::mayRequest(QUrl(initiator), QUrl(target), kind), allowed);
+    QCOMPARE(LocalFiles::mayRequest(QUrl(initiator), QUrl(firstParty), QUrl(target), kind), allowed);
+}
+
+void TestLogic::localAddressesAsServedAndShown_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("served");
+    QTest::newRow("file") << "file:///home/u/page.html" << "corvane-file:/home/u/page.html";
+    QTest::newRow("escapes") << "file:///home/u/a%20b%23c.html" << "corvane-file:/home/u/a%20b%23c.html";
+    QTest::newRow("query and fragment") << "file:///home/u/p.html?q=1#part" << "corvane-file:/home/u/p.html?q=1#part";
+    QTest::newRow("web") << "http://127.0.0.1:5/page" << "http://127.0.0.1:5/page";
+}
+
+void TestLogic::localAddressesAsServedAndShown()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, served);
+    QCOMPARE(LocalFiles::served(QUrl(shown)).toString(QUrl::FullyEncoded), served);
+    QCOMPARE(LocalFiles::shownAs(QUrl(served)).toString(QUrl::FullyEncoded), shown);
 }
 
 void TestLogic::noticesQuoteTextAsText()
