@@ -8,6 +8,7 @@
 #include "TestMain.h"
 #include "browser/DevTools.h"
 #include "browser/EngineBrowser.h"
+#include "browser/LocalFiles.h"
 #include "browser/LocalWatch.h"
 
 #include <QDir>
@@ -514,7 +515,7 @@ void TestDeveloper::plainPathWithQueryOrFragment()
     QFETCH(QString, hash);
     Program::type(site(QStringLiteral("query.html")) + suffix);
     QVERIFY(Program::pageShown(QStringLiteral("Query")));
-    QCOMPARE(screen()->page()->url().toLocalFile(), site(QStringLiteral("query.html")));
+    QCOMPARE(LocalFiles::shownAs(screen()->page()->url()).toLocalFile(), site(QStringLiteral("query.html")));
     QCOMPARE(value(QStringLiteral("location.search")).toString(), search);
     QCOMPARE(value(QStringLiteral("location.hash")).toString(), hash);
     if (!hash.isEmpty())

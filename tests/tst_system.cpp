@@ -4,6 +4,7 @@
 // whether the engine's sandbox guards its pages.
 #include "LocalServer.h"
 #include "XTools.h"
+#include "browser/LocalFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -647,10 +648,13 @@ void TestSystem::commandLineStartPage()
             program.kill();
     });
     QVERIFY(program.waitForStarted());
+    // A local page sees the address it is served at; the user is shown its file: address.
     const QString expected = QStringLiteral("seen?") + filled(shown);
     const auto seen = [&] {
-        return std::any_of(site.asked.begin(), site.asked.end(),
-                           [&](const QString &a) { return QUrl::fromPercentEncoding(a.toUtf8()) == expected; });
+        return std::any_of(site.asked.begin(), site.asked.end(), [&](const QString &a) {
+            const QString href = QUrl::fromPercentEncoding(a.toUtf8()).mid(int(qstrlen("seen?")));
+            return QStringLiteral("seen?") + LocalFiles::shownAs(QUrl(href)).toString() == expected;
+        });
     };
     QTRY_VERIFY2_WITH_TIMEOUT(seen(), qPrintable(site.asked.join(' ') + " not " + expected), 60000);
     QCOMPARE(program.state(), QProcess::Running);
