@@ -18,12 +18,12 @@ CompletionWatch::CompletionWatch(QWebEnginePage *page)
 {
     connect(page, &QWebEnginePage::loadStarted, this, &CompletionWatch::loadStarted);
     connect(page, &QWebEnginePage::urlChanged, this, &CompletionWatch::urlChanged);
-    // The engine's own report, with the document it was for; not the one told here.
+    // The engine's own report, not the one told here.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-            loadEnded(info.url(), true);
+            loadEnded(true);
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            loadEnded(info.url(), false);
+            loadEnded(false);
     });
     connect(this, &CompletionWatch::completed, page, [page] { Q_EMIT page->loadFinished(true); });
 }
@@ -37,7 +37,6 @@ CompletionWatch::CompletionWatch(Page page) : m_page(std::move(page))
 // The engine reports this one itself; a later document is not this one.
 void CompletionWatch::loadStarted()
 {
-    m_ended.reset();
     m_poll.stop();
 }
 
@@ -47,22 +46,18 @@ void CompletionWatch::urlChanged()
 }
 
 // The engine's own end makes a watch under way moot.
-void CompletionWatch::loadEnded(const QUrl &document, bool ok)
+void CompletionWatch::loadEnded(bool ok)
 {
     if (!ok)
         return;
-    m_ended = document;
     ++m_endsTold;
     m_poll.stop();
 }
 
 void CompletionWatch::start()
 {
-    // The address may follow the engine's report of its document's end: that
-    // end is not told twice. An end told for another document (the page left,
-    // reloading itself) leaves this one to watch.
-    if (m_ended && *m_ended == m_page.url())
-        return;
+    // Even after an end the engine told: it may have come before the asked
+    // document, and a page reloading in a loop may never get another.
     m_since.start();
     m_poll.start();
 }

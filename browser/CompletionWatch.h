@@ -7,7 +7,6 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
-#include <optional>
 
 class QWebEnginePage;
 
@@ -39,7 +38,7 @@ public:
     // The engine's events, as the watch takes them.
     void loadStarted();
     void urlChanged();
-    void loadEnded(const QUrl &document, bool ok);
+    void loadEnded(bool ok);
 
 Q_SIGNALS:
     void completed();
@@ -50,6 +49,5 @@ private:
     Page m_page;
     QTimer m_poll;
     QElapsedTimer m_since;
-    std::optional<QUrl> m_ended; // the document whose end the engine told since its last load started
-    int m_endsTold = 0;
+    int m_endsTold = 0; // by the engine itself
 };

@@ -101,8 +101,9 @@ void TestPageAccess::completionToldOnce_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("told");
     QTest::addColumn<bool>("watching");
-    QTest::newRow("load told once, then the address")
-        << QStringList{"started", "ended b", "url b", "start"} << 1 << false;
+    // The engine's end comes before the asked document: the watch tells its own.
+    QTest::newRow("told before the document came")
+        << QStringList{"started", "ended b", "url b", "start", "answer complete a", "answer complete b"} << 2 << false;
     QTest::newRow("told by the engine while a watch runs")
         << QStringList{"started", "url b", "start", "ended b", "answer complete b"} << 1 << false;
     QTest::newRow("told by the engine after the watch's answer")
@@ -119,8 +120,7 @@ void TestPageAccess::completionToldOnce_data()
     QTest::newRow("a reloading page's next load")
         << QStringList{"started", "url b", "start", "started", "answer complete b"} << 0 << false;
     QTest::newRow("a page that reloads itself after its end")
-        << QStringList{"started", "url b", "start", "answer complete b", "events", "started", "ended b", "url b", "start"}
-        << 2 << false;
+        << QStringList{"started", "url b", "start", "answer complete b", "events", "started", "ended b"} << 2 << false;
 }
 
 void TestPageAccess::completionToldOnce()
@@ -145,7 +145,7 @@ void TestPageAccess::completionToldOnce()
         } else if (word[0] == "ended") {
             page.loading = false;
             ++ends;
-            watch.loadEnded(address(word[1]), true);
+            watch.loadEnded(true);
         } else if (word[0] == "start") {
             page.loading = false;
             watch.start();
