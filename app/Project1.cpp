@@ -10,10 +10,9 @@
 int main(int argc, char *argv[])
 {
     prepareProcess();
+    preparePageAccessibility();
     QApplication qtApplication(argc, argv);
     processStarted();
-    // The engine starts with the first form.
-    preparePageAccessibility();
     // The title comes from the program file itself, not from the name its
     // caller gave it in argv[0].
     TApplication application(QCoreApplication::applicationFilePath());
