@@ -55,13 +55,13 @@ void TForm1::loadDescription()
         .onClick = [this] { Image7Click(); },
         .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Zoom out"),
                        .currentDescription = [] { return zoomText(PageZoom); },
-                       .available = [] { return Zoom::out(PageZoom) != PageZoom; }}});
+                       .available = [] { return zoomText(Zoom::out(PageZoom)) != zoomText(PageZoom); }}});
     Image8 = new TImage(this, {.name = QStringLiteral("Image8"), .left = 736, .top = 82,
         .picture = QStringLiteral(":/assets/zoom-in.svg"), .hint = QStringLiteral("Zoom in"),
         .onClick = [this] { Image8Click(); },
         .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Zoom in"),
                        .currentDescription = [] { return zoomText(PageZoom); },
-                       .available = [] { return Zoom::in(PageZoom) != PageZoom; }}});
+                       .available = [] { return zoomText(Zoom::in(PageZoom)) != zoomText(PageZoom); }}});
     Image9 = new TImage(this, {.name = QStringLiteral("Image9"), .left = 156, .top = 32,
         .picture = QStringLiteral(":/assets/status-overlay.svg")});
     Label6 = new TLabel(this, {.name = QStringLiteral("Label6"), .left = 340, .top = 33,

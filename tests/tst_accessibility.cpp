@@ -493,7 +493,13 @@ void TestAccessibility::focusMoves()
     const QString window = QTest::currentDataTag() == QLatin1String("back from the home screen") ? Home
         : QTest::currentDataTag() == QLatin1String("about box closed") ? About : Device;
     bring(window);
-    // The keys go to the active window: the one just brought, once it is.
+    // The keys go to the active window. One shown again through a press of
+    // the reader's is not always made active without a window manager: the
+    // test gives it the keys as a window manager would.
+    if (!find({}, QStringLiteral("frame|dialog"), window).value_or(Node()).has("active")) {
+        const QString title = window == Device ? QStringLiteral("Corvane Web Simulator") : window;
+        QProcess::execute(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", '^' + title + '$', "windowfocus"});
+    }
     QTRY_VERIFY_WITH_TIMEOUT(find({}, QStringLiteral("frame|dialog"), window).value_or(Node()).has("active"), 30000);
     listen();
     QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), QStringList{"key"} + keys), 0);
