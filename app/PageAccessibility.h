@@ -2,16 +2,11 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// What tells, before the engine starts, that assistive technology listens.
-struct AccessibilityHints {
-    bool userChose = false;  // QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY is set, to whatever
-    bool alwaysOn = false;   // QT_LINUX_ACCESSIBILITY_ALWAYS_ON is set
-    bool busEnabled = false; // AT_SPI_BUS_ADDRESS is set, or the accessibility bus says it is enabled
-};
-bool pageAccessibilityWanted(const AccessibilityHints &hints);
-
-// The engine shows page content to assistive technology only when asked
-// before it starts; it is asked when Qt's own accessibility will be on. Needs
-// the application object. Asks the session bus only where one is given, and
-// only a bus launcher already running: no bus is started.
+// Qt 6.4 reads the accessibility bus's flags only when it starts or when the
+// bus appears, never as they change: a screen reader started later would find
+// nothing. So Qt's accessibility is kept on wherever an accessibility bus runs
+// (with no reader listening it sends nothing), and the engine, which shows page
+// content only when asked before it starts and then builds a page's tree only
+// while Qt's accessibility is on, is always asked. Variables the user set are
+// kept. Runs before the application object; starts no bus.
 void preparePageAccessibility();

@@ -40,12 +40,11 @@ int main(int argc, char *argv[])
         TForm1::startPage = [start] { return start; };
     }
     prepareProcess();
+    preparePageAccessibility();
     // The engine takes schemes only from before the application object.
     LocalFiles::registerScheme();
     QApplication qtApplication(argc, argv);
     processStarted();
-    // The engine starts with the first form.
-    preparePageAccessibility();
     // The title comes from the program file itself, not from the name its
     // caller gave it in argv[0].
     TApplication application(QCoreApplication::applicationFilePath());

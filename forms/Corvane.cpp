@@ -7,11 +7,17 @@
 #include "forms/Clock.h"
 #include "forms/PageZoom.h"
 #include "forms/Unit4.h"
+#include "platform/Accessible.h"
 #include "platform/Keys.h"
 #include "app/Fades.h"
 
 TForm1 *Form1 = nullptr;
 double PageZoom = 0;
+
+QString zoomText(double zoom)
+{
+    return QStringLiteral("Zoom %1 %").arg(qRound(zoom * 100));
+}
 
 std::function<TWebBrowser *(QWidget *)> TForm1::browserFactory = [](QWidget *parent) {
     return new TEngineBrowser(parent);
@@ -74,6 +80,7 @@ void TForm1::Image7Click()
     PageZoom = Zoom::out(PageZoom);
     WebBrowser1->setEarlyZoom(PageZoom);
     WebBrowser1->setBodyZoom(PageZoom);
+    tellZoom();
 }
 
 void TForm1::Image8Click()
@@ -81,6 +88,26 @@ void TForm1::Image8Click()
     PageZoom = Zoom::in(PageZoom);
     WebBrowser1->setEarlyZoom(PageZoom);
     WebBrowser1->setBodyZoom(PageZoom);
+    tellZoom();
+}
+
+void TForm1::tellZoom()
+{
+    Notice1->announce(zoomText(PageZoom));
+    Image7->accessibleChanged();
+    Image8->accessibleChanged();
+}
+
+void TForm1::tellPage()
+{
+    const QString title = Label1->Caption();
+    const QString name = title.isEmpty() ? windowTitle() : title + QStringLiteral(" \u2013 ") + windowTitle();
+    if (name != accessibleName())
+        setAccessibleName(name);
+    // While the keys are on the screen the page is what the user reads next;
+    // in the address bar the user is typing, and stays there.
+    if (Edit2->hasFocus())
+        tellDocumentFocused(WebBrowser1, title, [this] { return Edit2->hasFocus(); });
 }
 
 void TForm1::About1Click()
@@ -137,6 +164,7 @@ void TForm1::WebBrowser1DocumentComplete()
         {QStringLiteral("overflowX"), QStringLiteral("visible")},
         {QStringLiteral("overflowY"), QStringLiteral("visible")},
     }));
+    tellPage();
 }
 
 void TForm1::WebBrowser1ProgressChange(int progress, int progressMax)
@@ -173,6 +201,8 @@ void TForm1::Edit1Escape()
 void TForm1::MenuKey()
 {
     PopupMenu1->Popup(Edit1->mapToGlobal(QPoint(0, Edit1->height())));
+    // Opened by a key, the menu is read from its first item.
+    PopupMenu1->menu()->setActiveAction(PopupMenu1->menu()->actions().value(0));
 }
 
 void TForm1::ReloadKey(bool bypassCache)

@@ -29,6 +29,7 @@ public:
     TImage *Image4;
     TProgressBar *ProgressBar1;
     TFocusMark *FocusMark1;
+    TNotice *Notice1;
     TEdit *Edit2, *Edit1;
     TWebBrowser *WebBrowser1;
     TTimer *Timer1, *Timer2, *Timer3;
@@ -65,6 +66,9 @@ public:
 
 private:
     void loadDescription();
+    // What assistive technology is told of a new zoom and of a page shown.
+    void tellZoom();
+    void tellPage();
 };
 
 extern TForm1 *Form1;

@@ -3,6 +3,7 @@
 // Window description of the device window: controls, places, looks, handlers.
 #include "browser/WebBrowser.h"
 #include "forms/Corvane.h"
+#include "forms/PageZoom.h"
 #include "forms/Palette.h"
 #include "platform/Shortcuts.h"
 
@@ -52,11 +53,15 @@ void TForm1::loadDescription()
     Image7 = new TImage(this, {.name = QStringLiteral("Image7"), .left = 736, .top = 34,
         .picture = QStringLiteral(":/assets/zoom-out.svg"), .hint = QStringLiteral("Zoom out"),
         .onClick = [this] { Image7Click(); },
-        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Zoom out")}});
+        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Zoom out"),
+                       .currentDescription = [] { return zoomText(PageZoom); },
+                       .available = [] { return zoomText(Zoom::out(PageZoom)) != zoomText(PageZoom); }}});
     Image8 = new TImage(this, {.name = QStringLiteral("Image8"), .left = 736, .top = 82,
         .picture = QStringLiteral(":/assets/zoom-in.svg"), .hint = QStringLiteral("Zoom in"),
         .onClick = [this] { Image8Click(); },
-        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Zoom in")}});
+        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Zoom in"),
+                       .currentDescription = [] { return zoomText(PageZoom); },
+                       .available = [] { return zoomText(Zoom::in(PageZoom)) != zoomText(PageZoom); }}});
     Image9 = new TImage(this, {.name = QStringLiteral("Image9"), .left = 156, .top = 32,
         .picture = QStringLiteral(":/assets/status-overlay.svg")});
     Label6 = new TLabel(this, {.name = QStringLiteral("Label6"), .left = 340, .top = 33,
@@ -70,11 +75,14 @@ void TForm1::loadDescription()
         .width = 492, .height = 3, .visible = false, .color = Palette::Progress,
         .accessible = {.role = QAccessible::ProgressBar, .name = QStringLiteral("Loading")}});
     FocusMark1 = new TFocusMark(this, {.name = QStringLiteral("FocusMark1"), .color = Palette::Progress});
+    Notice1 = new TNotice(this, {.name = QStringLiteral("Notice1"),
+        .accessible = {.role = QAccessible::Notification}});
 
     // Windowed controls, above all painted ones, bottom to top.
     Edit2 = new TEdit(this, {.name = QStringLiteral("Edit2"), .bounds = {136, 280, 81, 19},
         .tabStop = true, .caretBlinks = false,
-        .accessible = {}, // no role: never met by assistive technology
+        .accessible = {.role = QAccessible::Pane, .name = QStringLiteral("Screen"),
+                       .description = QStringLiteral("The arrow keys scroll the page")},
         .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit2KeyDown(key, shift); }});
     Edit1 = new TEdit(this, {.name = QStringLiteral("Edit1"), .bounds = {178, 80, 388, 21},
         .font = {.family = QStringLiteral("Times New Roman"), .pixelSize = 16, .bold = true},

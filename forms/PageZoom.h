@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <QString>
 
 // The program-wide page zoom: one step of 0.1 between strict bounds.
 namespace Zoom {
@@ -20,3 +21,6 @@ constexpr double in(double zoom)
     return next > Highest ? Highest : next;
 }
 } // namespace Zoom
+
+// The zoom as told to assistive technology: "Zoom 72 %".
+QString zoomText(double zoom);

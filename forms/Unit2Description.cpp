@@ -38,7 +38,7 @@ void TForm2::loadDescription()
         .onClick = [this] { Label3Click(); },
         .onMouseEnter = [this] { Label3MouseEnter(); },
         .onMouseLeave = [this] { Label3MouseLeave(); },
-        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Browser")}});
+        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Browser"), .windowFocus = true}});
     // Enter runs the browser icon: the ring shows it.
     FocusMark1 = new TFocusMark(this, {.name = QStringLiteral("FocusMark1"), .color = Palette::Progress});
     FocusMark1->follow(this, {196, 524, 70, 70}, 16);

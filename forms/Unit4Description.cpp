@@ -26,7 +26,7 @@ void TForm4::loadDescription()
         .width = 89, .height = 17, .caption = QStringLiteral("Close"),
         .font = {.family = QStringLiteral("Arial"), .pixelSize = 11, .bold = true},
         .color = QColor(255, 255, 255), .onClick = [this] { SpeedButton1Click(); },
-        .accessible = {.role = QAccessible::PushButton}});
+        .accessible = {.role = QAccessible::PushButton, .windowFocus = true}});
     Label1 = new TLabel(this, {.name = QStringLiteral("Label1"), .left = 16, .top = 16, .width = 385, .height = 209,
         .font = {.family = QStringLiteral("Arial"), .pixelSize = 11, .bold = true},
         .color = QColor(255, 255, 255), .wordWrap = true,

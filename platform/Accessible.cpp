@@ -6,11 +6,30 @@
 #include "platform/Form.h"
 
 #include <QAccessibleObject>
+#include <QApplication>
+#include <QPointer>
+#include <QWindow>
 #include <QAccessibleWidget>
 #include <QTimer>
+#include <memory>
 #include <vector>
 
 namespace {
+// The window is active and none of its inputs has the keys.
+bool hasWindowFocus(const TForm *form)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return form->isActiveWindow() && (!focus || focus == form);
+}
+
+TGraphicControl *windowFocusControl(const TForm *form)
+{
+    for (TGraphicControl *c : form->controls())
+        if (c->accessible().windowFocus && c->Visible())
+            return c;
+    return nullptr;
+}
+
 class ControlAccessible : public QAccessibleObject,
                           public QAccessibleActionInterface,
                           public QAccessibleValueInterface {
@@ -29,8 +48,11 @@ public:
         const AccessibleDescription &a = control()->accessible();
         if (t == QAccessible::Name)
             return a.name.isEmpty() ? control()->accessibleText() : a.name;
-        if (t == QAccessible::Description)
+        if (t == QAccessible::Description) {
+            if (a.currentDescription)
+                return a.currentDescription();
             return a.description.isEmpty() ? control()->Hint() : a.description;
+        }
         return {};
     }
 
@@ -43,10 +65,14 @@ public:
 
     QAccessible::State state() const override
     {
+        const AccessibleDescription &a = control()->accessible();
         QAccessible::State s;
-        s.invisible = !control()->Visible() || !control()->form()->isVisible();
-        s.disabled = !control()->Enabled();
+        s.invisible = !control()->Visible() || !control()->form()->isVisible()
+            || (role() == QAccessible::Notification && control()->accessibleText().isEmpty());
+        s.disabled = !control()->Enabled() || (a.available && !a.available());
         s.readOnly = role() == QAccessible::StaticText;
+        s.focusable = a.windowFocus;
+        s.focused = a.windowFocus && hasWindowFocus(control()->form());
         return s;
     }
 
@@ -93,6 +119,13 @@ public:
     explicit FormAccessible(TForm *form) : QAccessibleWidget(form, form->accessibleRole()) {}
 
     QAccessible::Role role() const override { return form()->accessibleRole(); }
+    QAccessibleInterface *focusChild() const override
+    {
+        if (hasWindowFocus(form()))
+            if (TGraphicControl *c = windowFocusControl(form()))
+                return QAccessible::queryAccessibleInterface(c);
+        return QAccessibleWidget::focusChild();
+    }
     int childCount() const override { return int(children().size()); }
     QAccessibleInterface *child(int index) const override
     {
@@ -154,6 +187,32 @@ public:
     }
 };
 
+// An unseen input shown as what it serves: the key catcher is the handset's
+// screen, whose page its keys scroll. No text of its own: a reader that
+// found an empty text there would speak it at every key.
+class StandInAccessible : public QAccessibleWidget {
+public:
+    explicit StandInAccessible(TEdit *edit) : QAccessibleWidget(edit, edit->accessibleRole()) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->accessibleName();
+        if (t == QAccessible::Description)
+            return widget()->accessibleDescription();
+        return {};
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        // It lies under the page, yet it is what the keys are on.
+        s.invisible = !widget()->isVisible();
+        s.offscreen = false;
+        s.focusable = true;
+        s.focused = widget()->hasFocus();
+        return s;
+    }
+};
+
 QAccessibleInterface *interfaceFor(const QString &, QObject *object)
 {
     if (auto *control = qobject_cast<TGraphicControl *>(object))
@@ -162,9 +221,74 @@ QAccessibleInterface *interfaceFor(const QString &, QObject *object)
         return new FormAccessible(form);
     if (auto *edit = qobject_cast<TEdit *>(object); edit && edit->hiddenFromAccessibility())
         return new HiddenAccessible(edit);
+    if (auto *edit = qobject_cast<TEdit *>(object); edit && edit->standsIn())
+        return new StandInAccessible(edit);
+    return nullptr;
+}
+
+// A window without inputs (the home screen, the About box) gives its keys to
+// the control that stands for them: told as the focus when it is activated.
+void tellWindowFocus(QWindow *window)
+{
+    if (!window || !QAccessible::isActive())
+        return;
+    QTimer::singleShot(0, qApp, [window = QPointer<QWindow>(window)] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<TForm *>(w);
+            if (!form || form->windowHandle() != window || !hasWindowFocus(form))
+                continue;
+            if (TGraphicControl *c = windowFocusControl(form)) {
+                QAccessibleEvent event(c, QAccessible::Focus);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
+    });
+}
+} // namespace
+
+namespace {
+QAccessibleInterface *documentUnder(QWidget *view, const QString &title)
+{
+    // The engine's tree lies under the view: its document, a few levels down.
+    std::vector<QAccessibleInterface *> level{QAccessible::queryAccessibleInterface(view)};
+    for (int depth = 0; depth < 5 && !level.empty(); ++depth) {
+        std::vector<QAccessibleInterface *> next;
+        for (QAccessibleInterface *i : level) {
+            if (!i || !i->isValid())
+                continue;
+            if (i->role() == QAccessible::WebDocument || i->role() == QAccessible::Document)
+                return i->text(QAccessible::Name) == title ? i : nullptr;
+            for (int c = 0; c < i->childCount(); ++c)
+                next.push_back(i->child(c));
+        }
+        level = std::move(next);
+    }
     return nullptr;
 }
 } // namespace
+
+void tellDocumentFocused(QWidget *view, const QString &title, const std::function<bool()> &stillWanted)
+{
+    if (!view || !QAccessible::isActive())
+        return;
+    // The engine sends the new page's tree a moment after the load ends: until
+    // it comes, the document there is the page before.
+    static int latest = 0;
+    const int call = ++latest;
+    auto attempt = std::make_shared<std::function<void(int)>>();
+    *attempt = [view = QPointer<QWidget>(view), title, stillWanted, call, attempt](int left) {
+        if (!view || call != latest || !stillWanted())
+            return;
+        if (QAccessibleInterface *document = documentUnder(view, title)) {
+            QAccessibleEvent event(document, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+            return;
+        }
+        if (left > 0)
+            QTimer::singleShot(100, view, [attempt, left] { (*attempt)(left - 1); });
+    };
+    (*attempt)(30);
+}
 
 void installAccessibility()
 {
@@ -173,4 +297,5 @@ void installAccessibility()
         return;
     installed = true;
     QAccessible::installFactory(interfaceFor);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, tellWindowFocus);
 }

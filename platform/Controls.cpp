@@ -76,9 +76,25 @@ void TGraphicControl::setEnabled(bool enabled)
     }
 }
 
-void TGraphicControl::notifyAccessible(QAccessible::Event type)
+void TGraphicControl::accessibleChanged()
 {
     if (m_accessible.role == QAccessible::NoRole || !QAccessible::isActive())
+        return;
+    if (m_accessible.currentDescription)
+        notifyAccessible(QAccessible::DescriptionChanged);
+    if (m_accessible.available) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TGraphicControl::notifyAccessible(QAccessible::Event type)
+{
+    // A hidden window's changes (the home screen's clock, which runs on) are
+    // no news: its controls are read anew when it shows.
+    if (m_accessible.role == QAccessible::NoRole || !QAccessible::isActive() || !m_form->isVisible())
         return;
     QAccessibleEvent event(this, type);
     QAccessible::updateAccessibility(&event);
@@ -260,7 +276,9 @@ void TProgressBar::setPosition(int position)
         return;
     m_position = position;
     invalidate();
-    if (accessible().role != QAccessible::NoRole && QAccessible::isActive()) {
+    // A line not shown, or one just starting, is no news: a screen reader
+    // would speak "0 percent" at every start.
+    if (accessible().role != QAccessible::NoRole && QAccessible::isActive() && Visible() && m_position > 0) {
         QAccessibleValueChangeEvent event(this, m_position);
         QAccessible::updateAccessibility(&event);
     }
@@ -328,4 +346,22 @@ void TSpeedButton::released(Qt::MouseButton button, bool inside)
         invalidate();
     }
     TGraphicControl::released(button, inside);
+}
+
+TNotice::TNotice(TForm *form, const ControlDescription &d) : TGraphicControl(form, d) {}
+
+void TNotice::announce(const QString &text)
+{
+    m_text = text;
+    if (accessible().role == QAccessible::NoRole || !QAccessible::isActive())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessibleAnnouncementEvent announcement(this, text);
+    QAccessible::updateAccessibility(&announcement);
+#else
+    // Readers speak a notification as it shows; the name goes first so it is
+    // the new text that is read.
+    notifyAccessible(QAccessible::NameChanged);
+    notifyAccessible(QAccessible::ObjectShow);
+#endif
 }

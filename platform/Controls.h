@@ -27,6 +27,13 @@ struct AccessibleDescription {
     QAccessible::Role role = QAccessible::NoRole;
     QString name;
     QString description;
+    // Read when asked, in place of the description: what changes, such as the zoom.
+    std::function<QString()> currentDescription;
+    // False while the control can go no further (a zoom at its bound): told as
+    // disabled, though it looks and clicks the same.
+    std::function<bool()> available;
+    // Has the window's keys while no input of the window has them.
+    bool windowFocus = false;
 };
 
 // The declared data of one painted control: pictures, labels and flat buttons.
@@ -83,6 +90,8 @@ public:
     void Click();
     // A control that takes no input leaves the pointer to what lies beneath.
     virtual bool takesInput() const { return true; }
+    // Its current description or availability changed: tells assistive technology.
+    void accessibleChanged();
 
     virtual void paint(QPainter &painter) const = 0;
 
@@ -207,4 +216,19 @@ private:
     QColor m_color;
     bool m_hot = false;
     bool m_down = false;
+};
+
+// Nothing to see: a message assistive technology reads out when it comes,
+// such as the zoom just set.
+class TNotice : public TGraphicControl {
+    Q_OBJECT
+public:
+    TNotice(TForm *form, const ControlDescription &description);
+    void announce(const QString &text);
+    QString accessibleText() const override { return m_text; }
+    bool takesInput() const override { return false; }
+    void paint(QPainter &) const override {}
+
+private:
+    QString m_text;
 };

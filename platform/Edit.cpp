@@ -16,7 +16,7 @@
 #include <utility>
 
 TEdit::TEdit(QWidget *parent, const EditDescription &d)
-    : QLineEdit(parent), m_hint(d.hint), m_hiddenFromAccessibility(d.accessible.role == QAccessible::NoRole),
+    : QLineEdit(parent), m_hint(d.hint), m_accessibleRole(d.accessible.role),
       m_font(fontFrom(d.font)), m_caretBlinks(d.caretBlinks), m_onKeyDown(d.onKeyDown)
 {
     setObjectName(d.name);

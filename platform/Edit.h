@@ -17,7 +17,9 @@ struct EditDescription {
     int maxLength = 32767;   // longer text is cut
     QString hint;
     // Without a role the input is hidden from assistive technology; its
-    // description is the hint.
+    // description is the hint. An input with a role other than editable text
+    // stands for what it serves, such as the screen whose page its keys scroll:
+    // assistive technology meets that, not a text input.
     AccessibleDescription accessible = {.role = QAccessible::EditableText};
     std::function<void(int key, Qt::KeyboardModifiers shift)> onKeyDown;
 };
@@ -29,7 +31,9 @@ class TEdit : public QLineEdit {
 public:
     TEdit(QWidget *parent, const EditDescription &description);
     QString Hint() const { return m_hint; }
-    bool hiddenFromAccessibility() const { return m_hiddenFromAccessibility; }
+    bool hiddenFromAccessibility() const { return m_accessibleRole == QAccessible::NoRole; }
+    bool standsIn() const { return !hiddenFromAccessibility() && m_accessibleRole != QAccessible::EditableText; }
+    QAccessible::Role accessibleRole() const { return m_accessibleRole; }
     // Text the program sets shows from its start, as in the platform's edit,
     // so a long address shows its host. Of a very long text the input holds
     // only a start a hundred times longer than it can show: laying out even
@@ -62,7 +66,7 @@ private:
     void cutWhole();
 
     QString m_hint;
-    bool m_hiddenFromAccessibility;
+    QAccessible::Role m_accessibleRole;
     QFont m_font;
     QString m_tail; // what is not held of a long text
     bool m_settingText = false;

@@ -131,8 +131,8 @@ void TForm::keepTopmostAbove()
 }
 
 namespace {
-// The program's windows last activated, the latest last.
-QPointer<TForm> activeForm, previousForm;
+// The program's windows in the order they were last activated, the latest last.
+QList<QPointer<TForm>> activationOrder;
 } // namespace
 
 void TForm::setVisible(bool visible)
@@ -145,8 +145,14 @@ void TForm::setVisible(bool visible)
     QWidget::setVisible(visible);
     // Without a window manager nothing would be active after a hidden box,
     // and keys would reach no window: the one active before takes them again.
-    if (handBack && previousForm && previousForm != this && previousForm->isVisible())
-        previousForm->activateWindow();
+    // The latest still shown: the one just before may have gone meanwhile
+    // (the home screen handing over while the box opened).
+    if (handBack)
+        for (auto it = activationOrder.crbegin(); it != activationOrder.crend(); ++it)
+            if (*it && *it != this && (*it)->isVisible()) {
+                (*it)->activateWindow();
+                break;
+            }
 }
 
 void TForm::placeOnFirstShowing()
@@ -442,9 +448,10 @@ void TForm::closeEvent(QCloseEvent *event)
 void TForm::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow() && activeForm != this) {
-        previousForm = activeForm;
-        activeForm = this;
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        activationOrder.removeAll(QPointer<TForm>(this));
+        activationOrder.removeAll(QPointer<TForm>());
+        activationOrder.append(this);
     }
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !focusWidget())
         focusFirstTabStop();

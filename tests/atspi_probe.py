@@ -7,6 +7,9 @@
   atspi_probe.py APP shallow         the same, but nothing inside a web document
   atspi_probe.py APP press PATH      the node's Press action (PATH: indices, "0.3.1")
   atspi_probe.py APP settext PATH T  the node's editable text
+  atspi_probe.py APP listen          one JSON object per line for every event of APP's
+                                     that a screen reader speaks from, as they come;
+                                     "listening" first, once the listeners are in place
 
 Waits up to 20 s for APP to be on the accessibility bus.
 """
@@ -65,9 +68,53 @@ def node_at(app, path):
     return node
 
 
+LISTENED = [
+    "object:state-changed:focused",
+    "object:state-changed:showing",
+    "object:property-change:accessible-name",
+    "object:property-change:accessible-description",
+    "object:property-change:accessible-value",
+    "object:value-changed",
+    "object:announcement",
+    "window:activate",
+    "window:deactivate",
+    "focus:",
+]
+
+
+def listen(name):
+    def heard(event):
+        try:
+            app = event.source.getApplication()
+            if app is None or app.name != name:
+                return
+            source = event.source
+            out = {
+                "type": event.type,
+                "detail1": event.detail1,
+                "data": event.any_data if isinstance(event.any_data, (str, int, float)) else None,
+                "role": source.getRoleName(),
+                "name": source.name,
+                "description": source.description,
+            }
+        except Exception:  # an object gone before it is read
+            return
+        sys.stdout.write(json.dumps(out) + "\n")
+        sys.stdout.flush()
+
+    for kind in LISTENED:
+        pyatspi.Registry.registerEventListener(heard, kind)
+    sys.stdout.write(json.dumps({"type": "listening"}) + "\n")
+    sys.stdout.flush()
+    pyatspi.Registry.start()
+
+
 def main():
-    app = find_app(sys.argv[1])
     command = sys.argv[2]
+    if command == "listen":
+        listen(sys.argv[1])
+        return
+    app = find_app(sys.argv[1])
     if command in ("tree", "shallow"):
         walk(app, [], sys.stdout, shallow=command == "shallow")
     elif command == "press":

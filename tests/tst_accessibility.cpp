@@ -16,7 +16,8 @@
 #include <sys/prctl.h>
 
 namespace {
-const QString Device = QStringLiteral("Corvane Web Simulator");
+// The device window's name carries the page's title once one is shown.
+const QString Device = QStringLiteral("(.+ \u2013 )?Corvane Web Simulator");
 const QString Home = QStringLiteral("Corvane Home Screen");
 const QString About = QStringLiteral("About Corvane Web Simulator");
 
@@ -73,9 +74,16 @@ private Q_SLOTS:
     void controls_data();
     void controls();
     void pageContent();
+    void focusMoves_data();
+    void focusMoves();
+    void pageTold_data();
+    void pageTold();
     void press_data();
     void press();
+    void readerStartedLater();
     void pageContentForAScreenReader();
+    void zoomTold_data();
+    void zoomTold();
     void cleanupTestCase();
 
 private:
@@ -89,7 +97,16 @@ private:
     void bring(const QString &window);
     void openAbout();
 
-    QProcess m_session, m_launcher, m_program;
+    // Listens as a screen reader does, from the moment it returns.
+    void listen();
+    void stopListening();
+    // Waits for an event the pattern matches ("type role name", whole text)
+    // among those heard since listen().
+    std::optional<QJsonObject> heard(const QString &pattern);
+    void setBusFlags(bool on);
+
+    QProcess m_session, m_launcher, m_program, m_listener;
+    QList<QJsonObject> m_events;
     QString m_address;
     QTemporaryDir m_home;
     PageServer m_server;
@@ -191,11 +208,12 @@ std::optional<Node> TestAccessibility::find(const QString &window, const QString
 {
     const QRegularExpression pattern(QRegularExpression::anchoredPattern(name));
     const QRegularExpression rolePattern(QRegularExpression::anchoredPattern(role));
+    const QRegularExpression windowPattern(QRegularExpression::anchoredPattern(window));
     const QList<Node> nodes = tree(shallow);
     QString prefix;
     if (!window.isEmpty()) {
         for (const Node &n : nodes)
-            if (!n.path.contains('.') && !n.path.isEmpty() && n.name == window)
+            if (!n.path.contains('.') && !n.path.isEmpty() && windowPattern.match(n.name).hasMatch())
                 prefix = n.path + '.';
         if (prefix.isEmpty())
             return std::nullopt;
@@ -227,8 +245,12 @@ void TestAccessibility::controls_data()
     // Before any history: disabled, though they look the same.
     QTest::newRow("back") << Device << Device << "push button" << "Back" << "" << QStringList{"showing"} << QStringList{"enabled"} << false;
     QTest::newRow("forward") << Device << Device << "push button" << "Forward" << "" << QStringList{"showing"} << QStringList{"enabled"} << false;
-    QTest::newRow("zoom out") << Device << Device << "push button" << "Zoom out" << "Zoom out" << live << QStringList() << true;
-    QTest::newRow("zoom in") << Device << Device << "push button" << "Zoom in" << "Zoom in" << live << QStringList() << true;
+    // Both carry the zoom now.
+    QTest::newRow("zoom out") << Device << Device << "push button" << "Zoom out" << "Zoom 62 %" << live << QStringList() << true;
+    QTest::newRow("zoom in") << Device << Device << "push button" << "Zoom in" << "Zoom 62 %" << live << QStringList() << true;
+    // The key catcher under the page stands for the screen, and has the keys from the start.
+    QTest::newRow("screen") << Device << Device << "panel" << "Screen" << "The arrow keys scroll the page"
+                            << QStringList{"focusable", "focused", "showing"} << QStringList() << false;
     QTest::newRow("title line") << Device << Device << "label" << ".+" << "Page title" << QStringList{"showing"} << QStringList() << false;
     QTest::newRow("clock") << Device << Device << "label" << " \\d\\d:\\d\\d [AP]M" << "Clock" << QStringList{"showing"} << QStringList() << false;
     QTest::newRow("loading line, idle") << Device << Device << "progress bar" << "Loading" << "" << QStringList() << QStringList{"showing"} << false;
@@ -236,11 +258,13 @@ void TestAccessibility::controls_data()
     QTest::newRow("home screen") << Home << "" << "frame" << Home << "" << QStringList{"showing"} << QStringList() << false;
     QTest::newRow("device window behind it") << Home << "" << "frame" << Device << "" << QStringList() << QStringList{"showing"} << false;
     QTest::newRow("exit icon") << Home << Home << "push button" << "Exit" << "" << live << QStringList() << true;
-    QTest::newRow("browser icon") << Home << Home << "push button" << "Browser" << "" << live << QStringList() << true;
+    QTest::newRow("browser icon") << Home << Home << "push button" << "Browser" << ""
+                                  << QStringList{"enabled", "showing", "focusable", "focused"} << QStringList() << true;
     QTest::newRow("home clock") << Home << Home << "label" << " \\d\\d:\\d\\d.*" << "Clock" << QStringList{"showing"} << QStringList() << false;
     QTest::newRow("about box") << About << "" << "dialog" << About << "" << QStringList{"showing"} << QStringList() << false;
     QTest::newRow("about text") << About << About << "label" << "Corvane web simulator(.|\\n|\\r)*even better\\." << "" << QStringList{"showing"} << QStringList() << false;
-    QTest::newRow("about close") << About << About << "push button" << "Close" << "" << live << QStringList() << true;
+    QTest::newRow("about close") << About << About << "push button" << "Close" << ""
+                                 << QStringList{"enabled", "showing", "focusable", "focused"} << QStringList() << true;
 }
 
 void TestAccessibility::controls()
@@ -291,8 +315,9 @@ void TestAccessibility::pressNode(const QString &window, const QString &role, co
 // the focus events while it is open: it is opened and chosen from by its keys.
 void TestAccessibility::openAbout()
 {
-    // The program reads the keys in order: the menu is open before Down arrives.
-    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "shift+F10", "Down", "Return"}), 0);
+    // The program reads the keys in order: the menu is open, on its first
+    // item, before Return arrives.
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), {"key", "shift+F10", "Return"}), 0);
 }
 
 // Through the controls themselves, as a screen reader user gets there.
@@ -402,8 +427,213 @@ void TestAccessibility::pageContentForAScreenReader()
     QTRY_VERIFY_WITH_TIMEOUT(find(Device, QStringLiteral("heading"), QStringLiteral(".+"), false), 60000);
 }
 
+void TestAccessibility::listen()
+{
+    stopListening();
+    m_events.clear();
+    m_listener.setProcessEnvironment(busEnvironment());
+    m_listener.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_listener.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(ATSPI_PROBE), QStringLiteral("corvane"), QStringLiteral("listen")});
+    QVERIFY(m_listener.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(m_listener.canReadLine(), 30000);
+    QCOMPARE(QJsonDocument::fromJson(m_listener.readLine()).object()[QLatin1String("type")].toString(), QStringLiteral("listening"));
+}
+
+void TestAccessibility::stopListening()
+{
+    if (m_listener.state() == QProcess::NotRunning)
+        return;
+    m_listener.kill();
+    m_listener.waitForFinished();
+}
+
+std::optional<QJsonObject> TestAccessibility::heard(const QString &pattern)
+{
+    const QRegularExpression wanted(QRegularExpression::anchoredPattern(pattern));
+    std::optional<QJsonObject> found;
+    const bool came = QTest::qWaitFor([&] {
+        while (m_listener.canReadLine()) {
+            const QJsonObject o = QJsonDocument::fromJson(m_listener.readLine()).object();
+            if (!o.isEmpty())
+                m_events << o;
+        }
+        for (const QJsonObject &o : m_events) {
+            const QString type = o[QLatin1String("type")].toString();
+            const QString text = type + ' ' + o[QLatin1String("role")].toString() + ' ' + o[QLatin1String("name")].toString();
+            if (wanted.match(text).hasMatch()) {
+                found = o;
+                return true;
+            }
+        }
+        return false;
+    }, 30000);
+    return came ? found : std::nullopt;
+}
+
+void TestAccessibility::focusMoves_data()
+{
+    // Rows run in order, each from where the one before left the keys.
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("role");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("address bar") << QStringList{"ctrl+l"} << "text" << "Address";
+    QTest::newRow("escape from the address bar") << QStringList{"Escape"} << "panel" << "Screen";
+    QTest::newRow("home screen") << QStringList{"alt+Home"} << "push button" << "Browser";
+    QTest::newRow("back from the home screen") << QStringList{"Return"} << "panel" << "Screen";
+    QTest::newRow("menu opened by its key") << QStringList{"shift+F10"} << "menu item" << "About";
+    QTest::newRow("about box") << QStringList{"Return"} << "push button" << "Close";
+    QTest::newRow("about box closed") << QStringList{"Escape"} << "panel" << "Screen";
+}
+
+void TestAccessibility::focusMoves()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, role);
+    QFETCH(QString, name);
+    const QString window = QTest::currentDataTag() == QLatin1String("back from the home screen") ? Home
+        : QTest::currentDataTag() == QLatin1String("about box closed") ? About : Device;
+    bring(window);
+    // The keys go to the active window. One shown again through a press of
+    // the reader's is not always made active without a window manager: the
+    // test gives it the keys as a window manager would.
+    if (!find({}, QStringLiteral("frame|dialog"), window).value_or(Node()).has("active")) {
+        const QString title = window == Device ? QStringLiteral("Corvane Web Simulator") : window;
+        QProcess::execute(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", '^' + title + '$', "windowfocus"});
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(find({}, QStringLiteral("frame|dialog"), window).value_or(Node()).has("active"), 30000);
+    listen();
+    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), QStringList{"key"} + keys), 0);
+    QVERIFY2(heard("object:state-changed:focused " + role + ' ' + name), qPrintable("no focus on " + name));
+    for (const QJsonObject &o : m_events)
+        if (o[QLatin1String("type")].toString() == QLatin1String("object:state-changed:focused") && o[QLatin1String("detail1")].toInt() == 1)
+            QVERIFY2(!o[QLatin1String("name")].toString().isEmpty(),
+                     qPrintable("focus on an unnamed " + o[QLatin1String("role")].toString()));
+    stopListening();
+}
+
+void TestAccessibility::pageTold_data()
+{
+    // Rows run in order; the keys stay on the screen, so each page shown gets the reader's attention.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("go") << "one.htm" << QStringList() << "One";
+    QTest::newRow("go again") << "two.htm" << QStringList() << "Two";
+    QTest::newRow("back by its key") << "" << QStringList{"alt+Left"} << "One";
+}
+
+void TestAccessibility::pageTold()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, title);
+    bring(Device);
+    listen();
+    if (!typed.isEmpty()) {
+        const auto bar = find(Device, QStringLiteral("text"), QStringLiteral("Address"));
+        QVERIFY(bar);
+        probe({QStringLiteral("settext"), bar->path, m_server.url(typed)});
+        pressNode(Device, QStringLiteral("push button"), QStringLiteral("Go"));
+    } else {
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), QStringList{"key"} + keys), 0);
+    }
+    // The window's name gives the title, and the page itself takes the reader's focus.
+    QVERIFY(heard("object:property-change:accessible-name frame " + title + " \u2013 Corvane Web Simulator"));
+    QVERIFY(heard("object:state-changed:focused document web " + title));
+    QVERIFY(find({}, QStringLiteral("frame"), title + " \u2013 Corvane Web Simulator"));
+    stopListening();
+}
+
+void TestAccessibility::setBusFlags(bool on)
+{
+    for (const char *flag : {"IsEnabled", "ScreenReaderEnabled"}) {
+        QProcess set;
+        set.setProcessEnvironment(busEnvironment());
+        set.start(QStringLiteral("dbus-send"), {"--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                                                "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                                                QStringLiteral("string:%1").arg(QLatin1String(flag)),
+                                                on ? "variant:boolean:true" : "variant:boolean:false"});
+        QVERIFY(set.waitForFinished(20000));
+        QCOMPARE(set.exitCode(), 0);
+    }
+}
+
+// Started while no screen reader was on: the reader that comes later finds
+// the controls and the page without a restart.
+void TestAccessibility::readerStartedLater()
+{
+    QVERIFY(m_program.state() == QProcess::NotRunning);
+    setBusFlags(false);
+    QProcessEnvironment env = busEnvironment();
+    env.remove(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    env.remove(QStringLiteral("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"));
+    m_program.setProcessEnvironment(env);
+    m_program.start(QStringLiteral(CORVANE_BINARY), {});
+    QVERIFY(m_program.waitForStarted());
+    // Past the splash, seen on the screen rather than through the bus.
+    const auto deviceShown = [] {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "^Corvane Web Simulator$"});
+        return search.waitForFinished(20000) && search.exitCode() == 0;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(deviceShown(), 60000);
+    setBusFlags(true);
+    QTRY_VERIFY_WITH_TIMEOUT(find(Device, QStringLiteral("push button"), QStringLiteral("Go")), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(find(Device, QStringLiteral("heading"), QStringLiteral(".+"), false), 60000);
+    m_program.terminate();
+    QVERIFY(m_program.waitForFinished(30000));
+}
+
+void TestAccessibility::zoomTold_data()
+{
+    // Rows run in order from the starting zoom, 62 %.
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<bool>("inGoesFurther");
+    QTest::addColumn<bool>("outGoesFurther");
+    QTest::newRow("in") << "Zoom in" << 1 << "Zoom 72 %" << true << true;
+    QTest::newRow("in to the top") << "Zoom in" << 3 << "Zoom 100 %" << false << true;
+    QTest::newRow("in at the top") << "Zoom in" << 1 << "Zoom 100 %" << false << true;
+    QTest::newRow("out from the top") << "Zoom out" << 1 << "Zoom 90 %" << true << true;
+    QTest::newRow("out to the bottom") << "Zoom out" << 4 << "Zoom 50 %" << true << false;
+}
+
+void TestAccessibility::zoomTold()
+{
+    QFETCH(QString, button);
+    QFETCH(int, presses);
+    QFETCH(QString, told);
+    QFETCH(bool, inGoesFurther);
+    QFETCH(bool, outGoesFurther);
+    QVERIFY(m_program.state() == QProcess::Running);
+    bring(Device);
+    for (int i = 0; i < presses; ++i) {
+        listen();
+        pressNode(Device, QStringLiteral("push button"), button);
+        // Each press is told, with the zoom it set (an announcement where the bridge has one).
+        const auto notice = heard("(object:state-changed:showing notification|object:announcement .*) .*");
+        QVERIFY(notice);
+        if (i == presses - 1) {
+            const QString text = (*notice)[QLatin1String("type")].toString() == QLatin1String("object:announcement")
+                ? (*notice)[QLatin1String("data")].toString() : (*notice)[QLatin1String("name")].toString();
+            QCOMPARE(text, told);
+        }
+    }
+    stopListening();
+    for (const QString &name : {QStringLiteral("Zoom in"), QStringLiteral("Zoom out")}) {
+        const bool further = name == QLatin1String("Zoom in") ? inGoesFurther : outGoesFurther;
+        std::optional<Node> node;
+        QTRY_VERIFY_WITH_TIMEOUT((node = find(Device, QStringLiteral("push button"), name)) && node->description == told
+                                     && node->has("enabled") == further, 30000);
+        // Still pressable, as a click still reaches it.
+        QVERIFY(node->actions.contains(QStringLiteral("Press")));
+    }
+}
+
 void TestAccessibility::cleanupTestCase()
 {
+    stopListening();
     if (m_program.state() != QProcess::NotRunning) {
         m_program.terminate();
         if (!m_program.waitForFinished(20000))
