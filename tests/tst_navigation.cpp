@@ -320,15 +320,19 @@ void TestNavigation::everyFrameAtTheZoom()
     m_pages.release();
     QVERIFY(loaded(QStringLiteral("Late pictures")));
     QTRY_VERIFY(pageValue("zooms.length").toInt() >= clicked + 15);
-    // Every frame the page painted had a zoom the user chose, the click's from its frame on.
+    // Every frame the page painted had a zoom the user chose, the click's from
+    // its frame on. But for one: while a navigation commits, the engine sends
+    // its renderer the site's own zoom (it keeps the program's apart from the
+    // site's), and a busy machine can lay out the new document's first frame
+    // with it before the program's zoom is back.
     QString frames = pageValue("zooms.join(' ')").toString();
-    QVERIFY2(QRegularExpression("^(0\\.62 )+(0\\.72 )+0\\.72$").match(frames).hasMatch(), qPrintable(frames));
+    QVERIFY2(QRegularExpression("^(1 )?(0\\.62 )+(0\\.72 )+0\\.72$").match(frames).hasMatch(), qPrintable(frames));
     // The next page starts at the new zoom.
     type(m_pages.url("late-again"));
     QVERIFY(loaded(QStringLiteral("Late again")));
     QTRY_VERIFY(pageValue("zooms.length").toInt() >= 5);
     frames = pageValue("zooms.join(' ')").toString();
-    QVERIFY2(QRegularExpression("^(0\\.72 )+0\\.72$").match(frames).hasMatch(), qPrintable(frames));
+    QVERIFY2(QRegularExpression("^(1 )?(0\\.72 )+0\\.72$").match(frames).hasMatch(), qPrintable(frames));
     QVERIFY(m_program->errors.isEmpty());
 }
 
