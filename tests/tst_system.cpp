@@ -690,16 +690,24 @@ void TestSystem::endedDuringADownloadItLeavesNothing()
     QVERIFY(stall.listen(QHostAddress::LocalHost, 0));
 
     // An X server of the program's own, which the last row takes away.
-    QProcess xserver;
-    xserver.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-    QVERIFY(xserver.waitForStarted());
-    QVERIFY(eventually([&] { return xserver.canReadLine(); }, 30000));
-    const QByteArray display = ':' + xserver.readLine().trimmed();
+    // Its number is one of the nine after the test's own, which no other
+    // test takes; one found free by the server itself could be one another
+    // run on the machine has just let go of.
     const QByteArray testDisplay = qgetenv("DISPLAY");
+    const QByteArray display = ':' + QByteArray::number(testDisplay.mid(1).toInt() + 1 + signal % 9);
+    QProcess xserver;
+    xserver.start(QStringLiteral("Xvfb"), {QString::fromLatin1(display), "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    QVERIFY(xserver.waitForStarted());
+    QVERIFY2(eventually([&] { return xserver.canReadLine() || xserver.state() != QProcess::Running; }, 30000)
+                 && xserver.state() == QProcess::Running,
+             qPrintable(QString::fromLocal8Bit(xserver.readAllStandardError())));
     qputenv("DISPLAY", display);
     const auto restored = qScopeGuard([&] {
         qputenv("DISPLAY", testDisplay);
-        xserver.kill();
+        // Ended, not killed: a killed server leaves its lock behind.
+        xserver.terminate();
+        if (!xserver.waitForFinished(30000))
+            xserver.kill();
         xserver.waitForFinished();
     });
 
@@ -718,7 +726,8 @@ void TestSystem::endedDuringADownloadItLeavesNothing()
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY(program.waitForStarted());
-    QVERIFY(eventually([] { return viewable(Device) && opacity(window(Device).id) == 0xffffffff; }, 60000));
+    QVERIFY(eventually([&] { return program.state() != QProcess::Running || (viewable(Device) && opacity(window(Device).id) == 0xffffffff); }, 60000));
+    QCOMPARE(program.state(), QProcess::Running);
 
     navigate(window(Device).geometry.topLeft(), QStringLiteral("http://127.0.0.1:%1/stalled.bin").arg(stall.serverPort()));
     QVERIFY(eventually([] { return viewable(QStringLiteral("Save as")); }, 30000));
