@@ -11,7 +11,11 @@
 #include "platform/Application.h"
 #include "platform/Timer.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QWebEngineView>
 #include <QTest>
 #include <QWebEnginePage>
 #include <memory>
@@ -94,6 +98,28 @@ struct Program {
         }
         qWarning() << "title line:" << Form1->Label1->Caption().left(80);
         return false;
+    }
+
+    // The page's own menu, opened by a right click on the view at that point.
+    // A click that comes before the engine takes the page's input is lost:
+    // clicks go on until the view asks for its menu. None when it never opens.
+    static QMenu *openPageMenu(QWebEngineView *view, QPoint at = QPoint(300, 150))
+    {
+        QWidget *surface = view->focusProxy() ? view->focusProxy() : view;
+        QSignalSpy asked(view, &QWidget::customContextMenuRequested);
+        if (!QTest::qWaitFor([&] {
+                QTest::mouseClick(surface, Qt::RightButton, {}, at);
+                return asked.wait(1000);
+            }, 30000))
+            return nullptr;
+        QMenu *menu = nullptr;
+        (void)QTest::qWaitFor([&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+                    return (menu = m) != nullptr;
+            return false;
+        }, 30000);
+        return menu;
     }
 
     std::unique_ptr<TApplication> app;

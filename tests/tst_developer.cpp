@@ -153,11 +153,8 @@ void TestDeveloper::inspectOpensTheToolsOfOurPage()
     } else if (how == QLatin1String("Ctrl+Shift+I")) {
         QTest::keyClick(Form1->Edit2, Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
     } else {
-        QWidget *input = screen()->view()->focusProxy();
-        QVERIFY(input);
-        QTest::mouseClick(input, Qt::RightButton, {}, QPoint(20, 20));
-        QMenu *menu = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 10000);
+        QMenu *menu = Program::openPageMenu(screen()->view(), QPoint(20, 20));
+        QVERIFY(menu);
         QAction *inspect = nullptr;
         for (QAction *a : menu->actions())
             if (a->text() == screen()->page()->action(QWebEnginePage::InspectElement)->text())
@@ -294,9 +291,8 @@ void TestDeveloper::captureSavesTheScreen()
     if (how == QLatin1String("key")) {
         QTest::keyClick(Form1->Edit2, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
     } else {
-        QTest::mouseClick(screen()->view()->focusProxy(), Qt::RightButton, {}, QPoint(300, 150));
-        QMenu *menu = nullptr;
-        QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 10000);
+        QMenu *menu = Program::openPageMenu(screen()->view());
+        QVERIFY(menu);
         QAction *capture = nullptr;
         for (QAction *a : menu->actions())
             if (a->text() == QLatin1String("Capture the screen"))

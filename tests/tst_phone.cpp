@@ -3,6 +3,7 @@
 // What a page learns of the handset it is shown on, against a real QtWebEngine:
 // a phone's viewport at the handset's zoom, a touch screen, a phone's user agent.
 #include "PageServer.h"
+#include "Program.h"
 #include "TestMain.h"
 #include "app/EngineSetup.h"
 #include "browser/EngineBrowser.h"
@@ -254,21 +255,7 @@ void TestPhone::desktopSiteFromThePageMenu()
         // Input reaches a page once it has painted.
         if (!QTest::qWaitFor([&] { return pageValue(m_browser->page(), "window.painted === true").toBool(); }, 10000))
             return nullptr;
-        // A click may come before the engine takes input: clicks go on until it opens.
-        QSignalSpy asked(m_browser->view(), &QWidget::customContextMenuRequested);
-        if (!QTest::qWaitFor([&] {
-                QTest::mouseClick(m_browser->view()->focusProxy(), Qt::RightButton, {}, QPoint(300, 150));
-                return asked.wait(1000);
-            }, 20000))
-            return nullptr;
-        QMenu *menu = nullptr;
-        (void)QTest::qWaitFor([&] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
-                    return (menu = m) != nullptr;
-            return false;
-        }, 20000);
-        return menu;
+        return Program::openPageMenu(m_browser->view());
     };
     const auto desktopItem = [](QMenu *menu) -> QAction * {
         for (QAction *a : menu->actions())

@@ -256,16 +256,7 @@ bool TestScreen::shown(const QString &title)
 
 QMenu *TestScreen::openPageMenu()
 {
-    QWidget *surface = screen()->view()->focusProxy() ? screen()->view()->focusProxy() : screen()->view();
-    QTest::mouseClick(surface, Qt::RightButton, {}, QPoint(300, 150));
-    QMenu *menu = nullptr;
-    (void)QTest::qWaitFor([&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
-                return (menu = m) != nullptr;
-        return false;
-    }, 20000);
-    return menu;
+    return Program::openPageMenu(screen()->view());
 }
 
 void TestScreen::savesOnlyWhereTheUserChooses_data()
