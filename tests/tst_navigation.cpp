@@ -46,6 +46,7 @@ private Q_SLOTS:
     void everyFrameAtTheZoom();
     void fragmentsLandRight_data();
     void fragmentsLandRight();
+    void frameEndRestylesTheTopBody_data();
     void frameEndRestylesTheTopBody();
     void frameNavigationRefreshesFromTheTop_data();
     void frameNavigationRefreshesFromTheTop();
@@ -75,9 +76,10 @@ void TestNavigation::initTestCase()
     m_pages.add("scroll-log", PageServer::page("Scroll log", "<div style='height:3000px'>tall</div><script>window.seen=[];"
                                               "addEventListener('scroll',function(){seen.push(Math.round(scrollY*devicePixelRatio))})</script>"));
     // A frame that comes once the page has loaded, after the page set its own border again.
-    m_pages.add("framed-late", PageServer::page("Framed late", "<script>function later(){"
+    m_pages.add("framed-late", PageServer::page("Framed late", "<script>function later(src){"
                                                 "document.body.style.border='3px solid red';"
-                                                "var f=document.createElement('iframe');f.src='inner';"
+                                                "var f=document.createElement('iframe');f.src=src;"
+                                                "f.onload=function(){window.frameLoaded=true};"
                                                 "document.body.appendChild(f);}</script>"));
     m_pages.add("framed", PageServer::page("Framed", "<iframe src='inner'></iframe>"));
     m_pages.add("inner", PageServer::page("Inner", "<a id='go' href='inner-late'>on</a>"));
@@ -395,13 +397,20 @@ void TestNavigation::fragmentsLandRight()
     QVERIFY(m_program->errors.isEmpty());
 }
 
+void TestNavigation::frameEndRestylesTheTopBody_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("same site") << "127.0.0.1";
+    QTest::newRow("another site") << "localhost"; // a renderer of its own
+}
+
 void TestNavigation::frameEndRestylesTheTopBody()
 {
+    QFETCH(QString, host);
     start("framed-late");
     QVERIFY(loaded(QStringLiteral("Framed late")));
-    pageValue("document.title='Renamed';later()");
-    QTRY_COMPARE(pageValue("document.querySelector('iframe').contentDocument.readyState").toString(),
-                 QStringLiteral("complete"));
+    pageValue("document.title='Renamed';later('" + m_pages.url("inner", host) + "')");
+    QTRY_VERIFY_WITH_TIMEOUT(pageValue("window.frameLoaded === true").toBool(), 30000);
     QTRY_COMPARE(pageValue("getComputedStyle(document.body).borderTopStyle").toString(), QStringLiteral("none"));
     QCOMPARE(pageValue("document.body.style.overflowY").toString(), QStringLiteral("visible"));
     QTRY_COMPARE(Form1->Label1->Caption(), QStringLiteral("Renamed"));
