@@ -12,18 +12,8 @@ namespace {
 const QLatin1String Navigated(" navigated");
 const QLatin1String Completed(" completed");
 
-QString newSecret()
-{
-    QString secret = QStringLiteral("corvane-frame-");
-    for (int i = 0; i < 4; ++i)
-        secret += QString::number(QRandomGenerator::system()->generate64(), 36);
-    return secret;
-}
-} // namespace
-
-FrameEvents::FrameEvents(QObject *parent) : QObject(parent), m_secret(newSecret()) {}
-
-QString FrameEvents::script(const QString &secret)
+// The frame's report, said with the secret of this run.
+QString reportScript(const QString &secret)
 {
     // The top document's events are the engine's own. The load listener is
     // the document's first, in the capture phase: no listener of the page
@@ -37,6 +27,17 @@ QString FrameEvents::script(const QString &secret)
         .arg(secret, Navigated, Completed);
 }
 
+QString newSecret()
+{
+    QString secret = QStringLiteral("corvane-frame-");
+    for (int i = 0; i < 4; ++i)
+        secret += QString::number(QRandomGenerator::system()->generate64(), 36);
+    return secret;
+}
+} // namespace
+
+FrameEvents::FrameEvents(QObject *parent) : QObject(parent), m_secret(newSecret()) {}
+
 void FrameEvents::install(QWebEnginePage *page) const
 {
     QWebEngineScript script;
@@ -44,7 +45,7 @@ void FrameEvents::install(QWebEnginePage *page) const
     script.setInjectionPoint(QWebEngineScript::DocumentCreation);
     script.setWorldId(QWebEngineScript::ApplicationWorld);
     script.setRunsOnSubFrames(true);
-    script.setSourceCode(FrameEvents::script(m_secret));
+    script.setSourceCode(reportScript(m_secret));
     page->scripts().insert(script);
 }
 

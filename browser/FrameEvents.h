@@ -21,9 +21,6 @@ public:
     // is then told and goes no further.
     bool take(const QString &message);
 
-    // Tells apart a real report from a page's line; the script of that secret.
-    static QString script(const QString &secret);
-
 Q_SIGNALS:
     void frameNavigated();
     void frameCompleted();
