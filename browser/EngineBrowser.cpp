@@ -30,6 +30,7 @@
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QImageWriter>
 #include <QVBoxLayout>
@@ -258,12 +259,16 @@ void TEngineBrowser::tellFrames()
     // would otherwise reach the next one, before it has a body.
     const auto shown = [this] { return !m_topLoading && !m_errorPage && m_engineNotice->isHidden(); };
     connect(&m_frameNavigated, &QTimer::timeout, this, [this, shown] {
-        if (shown())
-            Q_EMIT NavigateComplete2();
+        if (!shown())
+            return;
+        const QScopedValueRollback frame(m_forFrame, true);
+        Q_EMIT NavigateComplete2();
     });
     connect(&m_frameCompleted, &QTimer::timeout, this, [this, shown] {
-        if (shown())
-            Q_EMIT DocumentComplete();
+        if (!shown())
+            return;
+        const QScopedValueRollback frame(m_forFrame, true);
+        Q_EMIT DocumentComplete();
     });
 }
 

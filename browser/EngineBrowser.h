@@ -36,6 +36,7 @@ public:
     QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override;
     void scrollBy(int x, int y) override;
     void setEarlyZoom(double zoom) override;
+    bool forFrame() const override { return m_forFrame; }
     void Reload(bool bypassCache) override;
     void Inspect() override;
     void CaptureScreen() override;
@@ -106,4 +107,5 @@ private:
     bool m_topLoading = false;     // the top document's load, as the engine tells it
     QTimer m_frameNavigated;       // a frame's document has come, told once a turn
     QTimer m_frameCompleted;       // a frame has loaded, told once a turn
+    bool m_forFrame = false;       // while a frame's event is raised
 };
