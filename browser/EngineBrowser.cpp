@@ -30,6 +30,7 @@
 #include <QOpenGLWidget>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QImageWriter>
 #include <QVBoxLayout>
@@ -232,12 +233,43 @@ void TEngineBrowser::createEngine()
             },
     });
 
+    tellFrames();
     m_earlyZoom.attach(m_page);
     OwnMarkup::install(m_page);
     // Last, so a reloaded page's place comes back after its styling.
     m_watch = new LocalWatch(m_page, this);
     if (m_pendingNavigation)
         Navigate(*std::exchange(m_pendingNavigation, std::nullopt));
+}
+
+void TEngineBrowser::tellFrames()
+{
+    connect(m_page, &QWebEnginePage::loadStarted, this, [this] { m_topLoading = true; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this] { m_topLoading = false; });
+    // Reports of one turn of the loop are told once: a page of many frames
+    // costs one restyle, not one each.
+    for (QTimer *timer : {&m_frameNavigated, &m_frameCompleted}) {
+        timer->setSingleShot(true);
+        timer->setInterval(0);
+    }
+    connect(m_page->frames(), &FrameEvents::frameNavigated, &m_frameNavigated, qOverload<>(&QTimer::start));
+    connect(m_page->frames(), &FrameEvents::frameCompleted, &m_frameCompleted, qOverload<>(&QTimer::start));
+    // While the top document loads, its own events come after its frames'
+    // and cover them; and a late report of a frame of the document left
+    // would otherwise reach the next one, before it has a body.
+    const auto shown = [this] { return !m_topLoading && !m_errorPage && m_engineNotice->isHidden(); };
+    connect(&m_frameNavigated, &QTimer::timeout, this, [this, shown] {
+        if (!shown())
+            return;
+        const QScopedValueRollback frame(m_forFrame, true);
+        Q_EMIT NavigateComplete2();
+    });
+    connect(&m_frameCompleted, &QTimer::timeout, this, [this, shown] {
+        if (!shown())
+            return;
+        const QScopedValueRollback frame(m_forFrame, true);
+        Q_EMIT DocumentComplete();
+    });
 }
 
 bool TEngineBrowser::eventFilter(QObject *watched, QEvent *event)

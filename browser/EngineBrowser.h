@@ -36,6 +36,7 @@ public:
     QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) override;
     void scrollBy(int x, int y) override;
     void setEarlyZoom(double zoom) override;
+    bool forFrame() const override { return m_forFrame; }
     void Reload(bool bypassCache) override;
     void Inspect() override;
     void CaptureScreen() override;
@@ -77,6 +78,8 @@ private:
     // What the constructor would do but for the time it takes: the profile,
     // the view and its page, their signals, then any navigation asked for.
     void createEngine();
+    // The frames' events, as the screen's own: not for the top document.
+    void tellFrames();
     DevTools *makeDevTools();
     // Asks where, then saves the picture there; says so when it fails.
     void savePicture(const QImage &picture);
@@ -101,4 +104,8 @@ private:
     QUrl m_stoppedAt;            // the address whose renderer died, while its notice shows
     bool m_showingStopped = false; // the page-stopped notice is what the screen shows
     QTimer m_stoppedShown;         // runs until the page-stopped notice has loaded
+    bool m_topLoading = false;     // the top document's load, as the engine tells it
+    QTimer m_frameNavigated;       // a frame's document has come, told once a turn
+    QTimer m_frameCompleted;       // a frame has loaded, told once a turn
+    bool m_forFrame = false;       // while a frame's event is raised
 };

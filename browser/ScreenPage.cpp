@@ -31,6 +31,7 @@ Q_LOGGING_CATEGORY(lcPageConsole, "corvane.page.console")
 ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
     : QWebEnginePage(profile, parent), m_hangs(this), m_completion(this)
 {
+    m_frames.install(this);
     // A dialog whose renderer is gone has no one to answer to.
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [this] {
         if (m_dialog)
@@ -178,6 +179,8 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 void ScreenPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
                                           const QString &sourceID)
 {
+    if (m_frames.take(message))
+        return;
     // Only for whoever enables the category: until then a message costs a
     // look at it. A flood is cut to a few lines a second, with a count of
     // the rest; a page's control characters never reach the terminal as such.

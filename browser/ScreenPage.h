@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 #include "browser/CompletionWatch.h"
+#include "browser/FrameEvents.h"
 #include "browser/HangGuard.h"
 
 #include <QElapsedTimer>
@@ -36,6 +37,8 @@ public:
     void awaitCompletion() { m_completion.start(); }
     // A renderer that ends now makes way for the user's request.
     bool endsForRequest() const { return m_hangs.takesOver(); }
+    // The frames' own documents coming and loading, which the engine does not tell.
+    FrameEvents *frames() { return &m_frames; }
 
 Q_SIGNALS:
     // The user asks for another page (leave()).
@@ -68,4 +71,5 @@ private:
     int m_consoleDropped = 0;
     HangGuard m_hangs;
     CompletionWatch m_completion;
+    FrameEvents m_frames;
 };

@@ -53,6 +53,10 @@ public:
     virtual QString styleBodyAndReadTitle(const QList<BodyStyle> &styles) = 0;
     virtual void scrollBy(int x, int y) = 0;
 
+    // The event being raised is for a frame inside the page, not for the
+    // top document itself.
+    virtual bool forFrame() const { return false; }
+
     // The zoom documents get from their first frame on; not a page access,
     // it cannot fail.
     virtual void setEarlyZoom(double zoom) = 0;

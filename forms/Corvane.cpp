@@ -105,8 +105,9 @@ void TForm1::tellPage()
     if (name != accessibleName())
         setAccessibleName(name);
     // While the keys are on the screen the page is what the user reads next;
-    // in the address bar the user is typing, and stays there.
-    if (Edit2->hasFocus())
+    // in the address bar the user is typing, and stays there. A frame that
+    // loads late (an advertisement) would send the reader back to the top.
+    if (Edit2->hasFocus() && !WebBrowser1->forFrame())
         tellDocumentFocused(WebBrowser1, title, [this] { return Edit2->hasFocus(); });
 }
 

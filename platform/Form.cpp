@@ -133,6 +133,17 @@ void TForm::keepTopmostAbove()
 namespace {
 // The program's windows in the order they were last activated, the latest last.
 QList<QPointer<TForm>> activationOrder;
+// And in the order they were last shown.
+QList<QPointer<TForm>> shownOrder;
+
+// The monitor under the window's centre, by the place the program gave it:
+// the window system may not have told the window's screen yet.
+QScreen *monitorOf(QWidget *window)
+{
+    if (QScreen *screen = QGuiApplication::screenAt(window->frameGeometry().center()))
+        return screen;
+    return window->screen();
+}
 } // namespace
 
 void TForm::setVisible(bool visible)
@@ -140,6 +151,9 @@ void TForm::setVisible(bool visible)
     if (visible && !isVisible()) {
         placeOnFirstShowing();
         ensureShape();
+        shownOrder.removeAll(QPointer<TForm>(this));
+        shownOrder.removeAll(QPointer<TForm>());
+        shownOrder.append(this);
     }
     const bool handBack = !visible && isVisible() && isActiveWindow();
     QWidget::setVisible(visible);
@@ -169,10 +183,18 @@ void TForm::placeOnFirstShowing()
         return;
     }
     move(centredOnScreen(outer, primary->geometry()));
-    // The program's active window decides the monitor, as at start-up the splash does.
+    // The program's active window decides the monitor, as at start-up the
+    // splash does. Its activation may not have come from the window system
+    // yet: then the window of the program shown last stands for it.
     QWidget *active = QApplication::activeWindow();
-    if (active && active != this && active->screen() && active->screen() != primary)
-        move(centredOnMonitor(outer, active->screen()->geometry()));
+    if (active == this)
+        active = nullptr;
+    for (auto it = shownOrder.crbegin(); !active && it != shownOrder.crend(); ++it)
+        if (*it && *it != this && (*it)->isVisible())
+            active = *it;
+    QScreen *monitor = active ? monitorOf(active) : nullptr;
+    if (monitor && monitor != primary)
+        move(centredOnMonitor(outer, monitor->geometry()));
 }
 
 void TForm::setAlphaBlend(bool on)

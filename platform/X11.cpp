@@ -10,6 +10,8 @@ void flushWindowSystem()
     auto *app = qGuiApp;
     if (!app)
         return;
+    // The offscreen platform offers the interface without a connection.
     if (auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>())
-        xcb_flush(x11->connection());
+        if (xcb_connection_t *connection = x11->connection())
+            xcb_flush(connection);
 }

@@ -22,6 +22,7 @@ class TestFlow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void startUp();
+    void windowsOnTheirMonitors();
     void creationErrorIsReportedAndFormStillMade();
     void splashEndsOnceThenDeviceFadesIn();
     void homeDuringDeviceFadeIn();
@@ -58,6 +59,23 @@ void TestFlow::startUp()
     QCOMPARE(Form2->size(), QSize(383, 729));
     QCOMPARE(Form4->size(), QSize(426, 261));
     QVERIFY(p.errors.isEmpty());
+}
+
+// On one 1280 x 1024 monitor, or (tst_flow_monitors) on an 800 x 600 primary
+// with a 1920 x 1080 monitor right of it, where the splash, centred on the
+// whole desktop, lies: the device window follows it there.
+void TestFlow::windowsOnTheirMonitors()
+{
+    const bool two = QGuiApplication::screens().size() == 2;
+    if (!two && QGuiApplication::primaryScreen()->geometry() != QRect(0, 0, 1280, 1024))
+        QSKIP("needs one 1280 x 1024 monitor, or the two of tst_flow_monitors");
+    Program p;
+    QCOMPARE(Form3->pos(), two ? QPoint(1219, 455) : QPoint(499, 427));
+    QCOMPARE(Form1->pos(), two ? QPoint(1375, 347) : QPoint(255, 319));
+    Form1->Timer1->Tick();
+    QCOMPARE(Form1->pos(), two ? QPoint(1375, 347) : QPoint(255, 319));
+    Form2->setFormVisible(true);
+    QCOMPARE(Form2->pos(), two ? QPoint(1168, 175) : QPoint(448, 147));
 }
 
 void TestFlow::creationErrorIsReportedAndFormStillMade()

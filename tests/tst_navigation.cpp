@@ -46,6 +46,10 @@ private Q_SLOTS:
     void everyFrameAtTheZoom();
     void fragmentsLandRight_data();
     void fragmentsLandRight();
+    void frameEndRestylesTheTopBody_data();
+    void frameEndRestylesTheTopBody();
+    void frameNavigationRefreshesFromTheTop_data();
+    void frameNavigationRefreshesFromTheTop();
 
 private:
     void start(const QString &page);
@@ -71,6 +75,16 @@ void TestNavigation::initTestCase()
     // Every scroll position the page goes through, in window.seen.
     m_pages.add("scroll-log", PageServer::page("Scroll log", "<div style='height:3000px'>tall</div><script>window.seen=[];"
                                               "addEventListener('scroll',function(){seen.push(Math.round(scrollY*devicePixelRatio))})</script>"));
+    // A frame that comes once the page has loaded, after the page set its own border again.
+    m_pages.add("framed-late", PageServer::page("Framed late", "<script>function later(src){"
+                                                "document.body.style.border='3px solid red';"
+                                                "var f=document.createElement('iframe');f.src=src;"
+                                                "f.onload=function(){window.frameLoaded=true};"
+                                                "document.body.appendChild(f);}</script>"));
+    m_pages.add("framed", PageServer::page("Framed", "<iframe src='inner'></iframe>"));
+    m_pages.add("inner", PageServer::page("Inner", "<a id='go' href='inner-late'>on</a>"));
+    // Its pictures come when the test says: until then the frame has not loaded.
+    m_pages.add("inner-late", PageServer::page("Inner late", PageServer::latePictures()));
     m_pages.add("svg", "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='50'><title>Picture</title></svg>",
                 "image/svg+xml");
 }
@@ -380,6 +394,59 @@ void TestNavigation::fragmentsLandRight()
         QVERIFY(loaded(QStringLiteral("Sections")));
         QTRY_COMPARE(pageValue("topSection()").toString(), section);
     }
+    QVERIFY(m_program->errors.isEmpty());
+}
+
+void TestNavigation::frameEndRestylesTheTopBody_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("same site") << "127.0.0.1";
+    QTest::newRow("another site") << "localhost"; // a renderer of its own
+}
+
+void TestNavigation::frameEndRestylesTheTopBody()
+{
+    QFETCH(QString, host);
+    start("framed-late");
+    QVERIFY(loaded(QStringLiteral("Framed late")));
+    pageValue("document.title='Renamed';later('" + m_pages.url("inner", host) + "')");
+    QTRY_VERIFY_WITH_TIMEOUT(pageValue("window.frameLoaded === true").toBool(), 30000);
+    QTRY_COMPARE(pageValue("getComputedStyle(document.body).borderTopStyle").toString(), QStringLiteral("none"));
+    QCOMPARE(pageValue("document.body.style.overflowY").toString(), QStringLiteral("visible"));
+    QTRY_COMPARE(Form1->Label1->Caption(), QStringLiteral("Renamed"));
+    QVERIFY(m_program->errors.isEmpty());
+}
+
+void TestNavigation::frameNavigationRefreshesFromTheTop_data()
+{
+    QTest::addColumn<bool>("typing");
+    QTest::newRow("bar left alone") << false;
+    QTest::newRow("user typing in the bar") << true;
+}
+
+void TestNavigation::frameNavigationRefreshesFromTheTop()
+{
+    QFETCH(bool, typing);
+    start("framed");
+    QVERIFY(loaded(QStringLiteral("Framed")));
+    QTRY_COMPARE(pageValue("frames[0].document.readyState").toString(), QStringLiteral("complete"));
+    pageValue("document.title='Renamed'");
+    if (typing) {
+        QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
+        QTest::keyClick(Form1->Edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(Form1->Edit1, "typed");
+    } else {
+        Form1->Edit1->setText(QStringLiteral("stale"));
+    }
+    // The frame's new document comes, but does not finish loading: only its
+    // navigation can refresh the line.
+    m_pages.hold();
+    pageValue("frames[0].document.getElementById('go').click()");
+    QTRY_VERIFY_WITH_TIMEOUT(m_pages.waiting() > 0, 30000);
+    QTRY_COMPARE(Form1->Label1->Caption(), QStringLiteral("Renamed"));
+    QCOMPARE(Form1->Edit1->text(), typing ? QStringLiteral("typed") : m_pages.url("framed"));
+    m_pages.release();
+    QTRY_COMPARE(pageValue("frames[0].document.readyState").toString(), QStringLiteral("complete"));
     QVERIFY(m_program->errors.isEmpty());
 }
 
