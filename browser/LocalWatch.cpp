@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <algorithm>
 #include <memory>
 #include <sys/stat.h>
 #include <utility>
@@ -173,8 +174,8 @@ LocalWatch::LocalWatch(QWebEnginePage *page, QObject *parent)
     , m_page(page)
 {
     m_settle.setSingleShot(true);
-    m_settle.setInterval(QuietMs);
     connect(&m_settle, &QTimer::timeout, this, &LocalWatch::settle);
+    m_clock.start();
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LocalWatch::changed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LocalWatch::folderChanged);
     connect(page, &QWebEnginePage::urlChanged, this, &LocalWatch::follow);
@@ -329,29 +330,29 @@ LocalWatch::Stamp LocalWatch::stamp(const QString &path)
 
 void LocalWatch::saved(const QString &path)
 {
+    m_pending.insert(path, {stamp(path), m_clock.elapsed()});
     if (!m_settle.isActive())
-        m_firstSave.start();
-    m_pending.insert(path, stamp(path));
-    if (!m_settle.isActive() || m_firstSave.elapsed() < LongestWaitMs - QuietMs)
-        m_settle.start();
+        m_settle.start(QuietMs);
 }
 
 void LocalWatch::settle()
 {
-    // Still being written: another moment.
-    bool moving = false;
+    // Still being written, however long it takes: another moment. A half
+    // written page shown would be a reload too many.
+    qint64 wait = 0;
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         const Stamp now = stamp(it.key());
-        moving = moving || !(now == it.value());
-        it.value() = now;
+        if (!(now == it->stamp))
+            *it = {now, m_clock.elapsed()};
+        wait = std::max(wait, QuietMs - (m_clock.elapsed() - it->changed));
     }
-    if (moving && m_firstSave.elapsed() < LongestWaitMs)
-        return m_settle.start();
+    if (wait > 0)
+        return m_settle.start(int(wait));
     // Deleted meanwhile: it counts when it comes back.
     QStringList paths;
     bool swaps = true;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
-        if (it.value().size < 0)
+        if (it->stamp.size < 0)
             continue;
         paths << it.key();
         const Kind kind = m_kinds.value(it.key());

@@ -28,10 +28,8 @@ public:
 
     // A file saved is complete once its size and time have stayed the same
     // this long (editors write in parts, or truncate, then write); saves
-    // within it merge, up to this long after the first, so a file saved
-    // again and again still shows.
+    // within it merge into one swap or reload.
     static constexpr int QuietMs = 40;
-    static constexpr int LongestWaitMs = 1000;
     // A page of thousands of pictures would use up the system's watches.
     static constexpr int MaxFiles = 512;
     // How long the reload waits for the page to say what is at its top.
@@ -60,6 +58,10 @@ private:
         bool operator==(const Stamp &o) const { return size == o.size && time == o.time; }
     };
     static Stamp stamp(const QString &path);
+    struct Pending {
+        Stamp stamp;
+        qint64 changed = 0; // on the watch's clock, when last seen to change
+    };
 
     void follow(const QUrl &url);
     void askLoaded(bool ok);
@@ -76,11 +78,11 @@ private:
     QUrl m_shown;          // the local page watched, without its fragment
     QSet<QString> m_files; // its file and what it loaded
     QHash<QString, Kind> m_kinds;
-    QHash<QString, Stamp> m_pending; // saved since the last swap or reload, as last seen
+    QHash<QString, Pending> m_pending; // saved since the last swap or reload
     int m_swaps = 0; // tells each fetch anew from the one before
     QSet<QString> m_missing; // files it asked for and did not find, whose folders are watched
     QHash<QUrl, QHash<QString, Kind>> m_early; // local files asked for by a page not yet shown
     QTimer m_settle;
     QString m_anchor; // the element at the top before the reload, to put back after it
-    QElapsedTimer m_firstSave; // of those the next reload shows
+    QElapsedTimer m_clock;
 };
