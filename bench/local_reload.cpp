@@ -1,11 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
-// A saved local page back on screen: from the save to the first frame drawn
-// after the reloaded page has loaded, in the program's own screen. The peer is
-// the same reload asked for by hand (the engine's reload, as F5) at the moment
-// of a save, on the same screen and page, the rounds interleaved. Takes a
-// local page's path (a copy it may write to); prints "ours peer" in ms,
-// medians of 10, then each round's figures.
+// A saved local page back on screen, in the program's own screen, against a
+// plain web view of the same size on a copy of the same page, the rounds
+// interleaved:
+// - a saved stylesheet: from the save to the first frame drawn with the new
+//   style, the page not reloaded; the plain view swaps the same link for one
+//   with a new query at the moment of its save;
+// - the saved page: from the save to the first frame drawn after the reloaded
+//   page has loaded; the plain view reloads at the moment of its save.
+// Takes the two copies' page and stylesheet paths (ours, then the plain
+// view's); prints "style-ours style-peer page-ours page-peer" in ms, medians
+// of 10, then each round's figures.
 #include "app/CreateForms.h"
 #include "app/Startup.h"
 #include "browser/EngineBrowser.h"
@@ -18,11 +23,13 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <algorithm>
+#include <memory>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -81,22 +88,96 @@ double untilReloadDrawn(TEngineBrowser *screen, QWidget *drawer, const std::func
     QObject::disconnect(done);
     return guard.isActive() ? clock.nsecsElapsed() / 1e6 : -1;
 }
+// From now until the first frame drawn whose page has the style looked for.
+double untilStyleDrawn(QWebEnginePage *page, QWidget *drawer, const QString &expected, const std::function<void()> &start)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    double at = -1;
+    auto alive = std::make_shared<bool>(true);
+    struct Asker : QObject {
+        std::function<void()> paint;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                paint();
+            return false;
+        }
+    } asker;
+    asker.paint = [&, alive] {
+        const double t = clock.nsecsElapsed() / 1e6;
+        page->runJavaScript(QStringLiteral("getComputedStyle(document.documentElement).outlineColor"),
+                            [&, alive, t](const QVariant &v) {
+                                if (*alive && at < 0 && v.toString() == expected) {
+                                    at = t;
+                                    loop.quit();
+                                }
+                            });
+    };
+    drawer->installEventFilter(&asker);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(20000);
+    clock.start();
+    start();
+    loop.exec();
+    *alive = false;
+    drawer->removeEventFilter(&asker);
+    return at;
+}
+
+// Until the next load's first frame, for a plain view.
+double untilPlainReloadDrawn(QWebEnginePage *page, QWidget *drawer, const std::function<void()> &start)
+{
+    QEventLoop loop;
+    bool loaded = false;
+    QElapsedTimer clock;
+    auto done = QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] { loaded = true; });
+    Paints paints(drawer, &loop);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(20000);
+    clock.start();
+    start();
+    do
+        loop.exec();
+    while (!loaded && guard.isActive());
+    QObject::disconnect(done);
+    return guard.isActive() ? clock.nsecsElapsed() / 1e6 : -1;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void write(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(content);
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     prepareProcess();
     QApplication qt(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s PAGE.html\n", argv[0]);
+    if (argc < 5) {
+        std::fprintf(stderr, "usage: %s PAGE.html STYLE.css PEER-PAGE.html PEER-STYLE.css\n", argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
-    QFile original(path);
-    if (!original.open(QIODevice::ReadOnly))
+    const QString style = QString::fromLocal8Bit(argv[2]);
+    const QString peerPath = QString::fromLocal8Bit(argv[3]);
+    const QString peerStyle = QString::fromLocal8Bit(argv[4]);
+    const QByteArray content = readAll(path);
+    const QByteArray sheet = readAll(style);
+    if (content.isEmpty() || sheet.isEmpty())
         return 2;
-    const QByteArray content = original.readAll();
-    original.close();
 
     TApplication app(QStringLiteral("corvane"));
     app.Initialize();
@@ -116,28 +197,61 @@ int main(int argc, char *argv[])
         loop.exec();
     }
     QWidget *drawer = screen->view()->focusProxy();
+    // The plain view beside it, the same size, on its own copy.
+    QWebEngineView plain;
+    plain.resize(screen->view()->size());
+    plain.move(600, 0);
+    plain.show();
+    {
+        QEventLoop loop;
+        QObject::connect(&plain, &QWebEngineView::loadFinished, &loop, &QEventLoop::quit);
+        plain.load(QUrl::fromLocalFile(peerPath));
+        loop.exec();
+    }
+    QWidget *plainDrawer = plain.focusProxy();
     pause(1000);
 
-    std::vector<double> ours, peer;
+    std::vector<double> styleOurs, stylePeer, ours, peer;
     int saves = 0;
     const auto save = [&] {
-        QFile page(path);
-        page.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        page.write(content + "\n<!-- save " + QByteArray::number(++saves) + " -->\n");
+        write(path, content + "\n<!-- save " + QByteArray::number(++saves) + " -->\n");
     };
+    // Each save of a stylesheet outlines the page in a colour of its own.
+    const auto outline = [](int n) { return QStringLiteral("rgb(%1, 1, 2)").arg(n % 250); };
+    const auto styled = [&](int n) {
+        return sheet + "\nhtml { outline: 1px solid " + outline(n).toLatin1() + " }\n";
+    };
+    const QString file = QFileInfo(peerStyle).fileName();
     for (int round = 0; round < 11; ++round) {
+        const int n = ++saves;
+        const double so = untilStyleDrawn(screen->page(), drawer, outline(n), [&] { write(style, styled(n)); });
+        pause(500);
+        const double sp = untilStyleDrawn(plain.page(), plainDrawer, outline(n), [&] {
+            write(peerStyle, styled(n));
+            plain.page()->runJavaScript(QStringLiteral(
+                "(function () { var l = [].find.call(document.querySelectorAll('link[rel=stylesheet]'),"
+                " function (e) { return e.href.indexOf('%1') >= 0; }), n = l.cloneNode();"
+                " n.href = l.href + (l.href.indexOf('?') < 0 ? '?' : '&') + 'v=%2';"
+                " n.onload = function () { l.remove(); }; l.after(n); })()").arg(file).arg(n));
+        });
+        pause(500);
         const double o = untilReloadDrawn(screen, drawer, save);
         pause(500);
-        const double p = untilReloadDrawn(screen, drawer, [&] { screen->page()->triggerAction(QWebEnginePage::Reload); });
+        const double p = untilPlainReloadDrawn(plain.page(), plainDrawer, [&] {
+            write(peerPath, content + "\n<!-- save " + QByteArray::number(++saves) + " -->\n");
+            plain.page()->triggerAction(QWebEnginePage::Reload);
+        });
         pause(500);
         if (round == 0)
             continue; // the first round warms the engine up
+        styleOurs.push_back(so);
+        stylePeer.push_back(sp);
         ours.push_back(o);
         peer.push_back(p);
     }
-    std::printf("%.1f %.1f\n", median(ours), median(peer));
+    std::printf("%.1f %.1f %.1f %.1f\n", median(styleOurs), median(stylePeer), median(ours), median(peer));
     for (size_t i = 0; i < ours.size(); ++i)
-        std::printf("%.1f %.1f\n", ours[i], peer[i]);
+        std::printf("%.1f %.1f %.1f %.1f\n", styleOurs[i], stylePeer[i], ours[i], peer[i]);
     app.DestroyForms();
     return 0;
 }

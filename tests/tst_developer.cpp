@@ -413,16 +413,18 @@ QByteArray editedPage(const QByteArray &title)
 void TestDeveloper::editsAreFollowed_data()
 {
     QTest::addColumn<QString>("edit");
-    QTest::addColumn<QString>("check"); // true once the reloaded page shows the edit
-    QTest::newRow("a font saved anew") << "font" << "document.getElementById('word').offsetWidth != BEFORE";
-    QTest::newRow("a picture created that was missing") << "picture" << "document.getElementById('picture').naturalWidth == 53";
-    QTest::newRow("the page deleted, then back") << "page" << "document.title == 'Back'";
+    QTest::addColumn<QString>("check"); // true once the page shows the edit
+    QTest::addColumn<bool>("swaps");    // into the page shown, else the page reloads
+    QTest::newRow("a font saved anew") << "font" << "document.getElementById('word').offsetWidth != BEFORE" << false;
+    QTest::newRow("a picture created that was missing") << "picture" << "document.getElementById('picture').naturalWidth == 53" << true;
+    QTest::newRow("the page deleted, then back") << "page" << "document.title == 'Back'" << false;
 }
 
 void TestDeveloper::editsAreFollowed()
 {
     QFETCH(QString, edit);
     QFETCH(QString, check);
+    QFETCH(bool, swaps);
     const QString fonts = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
     QTemporaryDir folder;
     const auto at = [&](const char *name) { return folder.filePath(QString::fromLatin1(name)); };
@@ -440,7 +442,7 @@ void TestDeveloper::editsAreFollowed()
     LocalWatch *watch = screen()->localWatch();
     QTRY_VERIFY_WITH_TIMEOUT(watch->files().contains(at("own.ttf")), 10000);
 
-    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    QSignalSpy reloads(watch, swaps ? &LocalWatch::swapping : &LocalWatch::reloading);
     QSignalSpy loads(screen()->page(), &QWebEnginePage::loadFinished);
     if (edit == QLatin1String("font")) {
         QFile mono(fonts + "DejaVuSansMono.ttf");
@@ -456,8 +458,8 @@ void TestDeveloper::editsAreFollowed()
         QTRY_VERIFY_WITH_TIMEOUT(!watch->settling() && !screen()->page()->isLoading(), 10000);
         QVERIFY(writeFile(at("page.html"), editedPage("Back")));
     }
-    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 20000);
-    QVERIFY(loads.first().first().toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(swaps ? reloads.size() : loads.size(), 1, 20000);
+    QVERIFY(swaps ? loads.isEmpty() : loads.first().first().toBool());
     if (edit == QLatin1String("font"))
         QTRY_VERIFY_WITH_TIMEOUT(value(fontLoaded).toBool(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("!!(%1)").arg(check)).toBool(), 20000);

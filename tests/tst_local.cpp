@@ -10,10 +10,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
+#include <QWebEngineView>
 #include <cstdio>
 
 namespace {
@@ -53,6 +55,11 @@ private Q_SLOTS:
     void readsStayRefused();
     void savesReloadInPlace_data();
     void savesReloadInPlace();
+    void savesSwapWhatTheyCan_data();
+    void savesSwapWhatTheyCan();
+    void brokenStylesheetKeepsTheOld();
+    void editorsSavesGiveOneChange_data();
+    void editorsSavesGiveOneChange();
     void pageLeftIsNoLongerWatched();
     void typedFolderListsItsFiles();
 
@@ -60,6 +67,8 @@ private:
     QString site(const QString &name) const { return m_dir.filePath(QStringLiteral("site/") + name); }
     QString siteUrl(const QString &name) const { return QUrl::fromLocalFile(site(name)).toString(); }
     bool load(const QString &url);
+    static QByteArray statefulPage();
+    void showStatefulPage();
     QVariant value(const QString &script) { return pageValue(m_browser->page(), script); }
 
     PageServer m_pages;
@@ -352,7 +361,9 @@ void TestLocal::savesReloadInPlace()
     value(QStringLiteral("document.getElementById('section-20').scrollIntoView()"));
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
 
-    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    // A stylesheet or picture swaps in, the rest reloads.
+    const bool swaps = file != QLatin1String("watch.html");
+    QSignalSpy reloads(watch, swaps ? &LocalWatch::swapping : &LocalWatch::reloading);
     QSignalSpy loads(m_browser->page(), &QWebEnginePage::loadFinished);
     // Two saves in a row, as an editor's save and its backup may be: one reload.
     for (int i = 0; i < 2; ++i) {
@@ -364,16 +375,186 @@ void TestLocal::savesReloadInPlace()
         QVERIFY(writeFile(fresh, saved));
         QCOMPARE(std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(site(file)).constData()), 0);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, 15000);
-    QVERIFY(value(QStringLiteral("!!(%1)").arg(check)).toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size() + (swaps ? reloads.size() : 0), 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("!!(%1)").arg(check)).toBool(), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("topSection()")).toString(), QStringLiteral("section-20"), 10000);
     QCOMPARE(reloads.size(), 1);
+    QCOMPARE(loads.size(), swaps ? 0 : 1);
     QVERIFY(!watch->settling());
-    // Still followed after a rename: the next save reloads again.
+    // Still followed after a rename: the next save reloads or swaps again.
     QVERIFY(writeFile(site(file), saved + (file.endsWith(QLatin1String(".png")) ? QByteArray() : " ")));
     QTRY_COMPARE_WITH_TIMEOUT(reloads.size(), 2, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(loads.size(), swaps ? 0 : 2, 15000);
     QVERIFY(program->errors.isEmpty());
+}
+
+// A page with state of its own: a variable its script set, a field to type
+// into, a place scrolled to; a stylesheet linked, one imported by it, one
+// imported by the page's own style, and a picture.
+QByteArray TestLocal::statefulPage()
+{
+    QByteArray tall;
+    for (int i = 0; i < 40; ++i)
+        tall += "<p style='height:200px;margin:0'>paragraph " + QByteArray::number(i) + "</p>";
+    return "<!DOCTYPE html><html><head><title>Stateful</title><link rel=stylesheet href=swap.css>"
+           "<link rel=stylesheet href=importing.css><style>@import url(inlined.css);</style></head>"
+           "<body style='margin:0'><img id=picture src=swap.png><p id=linked>linked</p><p id=imported>imported</p>"
+           "<p id=inlined>inlined</p><input id=field>" + tall
+         + "<script>window.state = String(Math.random()); window.removed = [];"
+           "new MutationObserver(function (m) { m.forEach(function (r) { r.removedNodes.forEach(function (n) {"
+           " if (n.tagName == 'LINK') removed.push(n.href); }); }); }).observe(document.head, { childList: true });"
+           "</script></body></html>";
+}
+
+void TestLocal::showStatefulPage()
+{
+    QVERIFY(writeFile(site("stateful.html"), statefulPage()));
+    QVERIFY(writeFile(site("swap.css"), "#linked { color: rgb(1, 1, 1); }"));
+    QVERIFY(writeFile(site("importing.css"), "@import url(imported.css);"));
+    QVERIFY(writeFile(site("imported.css"), "#imported { color: rgb(1, 1, 1); }"));
+    QVERIFY(writeFile(site("inlined.css"), "#inlined { color: rgb(1, 1, 1); }"));
+    QVERIFY(writeFile(site("swap.png"), PageServer::png(11, 5)));
+    QVERIFY(load(siteUrl("stateful.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->localWatch()->files().size(), 6, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("getComputedStyle(document.getElementById('imported')).color"
+                                                  " == 'rgb(1, 1, 1)'")).toBool(), 10000);
+    // Typed by the user, and scrolled to, with the field still focused.
+    value(QStringLiteral("document.getElementById('field').focus()"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("document.activeElement.id")).toString(), QStringLiteral("field"), 10000);
+    QTest::keyClicks(m_browser->view()->focusProxy(), QStringLiteral("typed"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("document.getElementById('field').value")).toString(), QStringLiteral("typed"), 10000);
+    value(QStringLiteral("window.scrollTo(0, 1234)"));
+    QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("scrollY")).toInt(), 1234, 10000);
+}
+
+void TestLocal::savesSwapWhatTheyCan_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("check"); // true once the page shows the save
+    QTest::addColumn<bool>("swaps");    // else the page reloads
+    const auto colour = [](const char *id) {
+        return QStringLiteral("getComputedStyle(document.getElementById('%1')).color == 'rgb(7, 8, 9)'").arg(QLatin1String(id));
+    };
+    QTest::newRow("linked stylesheet") << "swap.css" << QByteArray("#linked { color: rgb(7, 8, 9); }") << colour("linked") << true;
+    QTest::newRow("stylesheet imported by the page's style")
+        << "inlined.css" << QByteArray("#inlined { color: rgb(7, 8, 9); }") << colour("inlined") << true;
+    QTest::newRow("stylesheet imported by a linked one")
+        << "imported.css" << QByteArray("#imported { color: rgb(7, 8, 9); }") << colour("imported") << true;
+    QTest::newRow("picture") << "swap.png" << PageServer::png(53, 5)
+                             << "document.getElementById('picture').naturalWidth == 53" << true;
+    QTest::newRow("the page itself") << "stateful.html" << statefulPage().replace("Stateful", "Saved")
+                                     << "document.title == 'Saved'" << false;
+}
+
+void TestLocal::savesSwapWhatTheyCan()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, check);
+    QFETCH(bool, swaps);
+    showStatefulPage();
+    // The engine of Qt 6.4 lets a linked sheet's rules be read, so its import
+    // can be put in anew; where it does not, the page reloads.
+    if (file == QLatin1String("imported.css"))
+        swaps = value(QStringLiteral("(function () { try { return document.styleSheets[1].cssRules.length > 0; }"
+                                     " catch (e) { return false; } })()")).toBool();
+    const QString state = value(QStringLiteral("window.state")).toString();
+    LocalWatch *watch = m_browser->localWatch();
+    QSignalSpy swapped(watch, &LocalWatch::swapping);
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    QSignalSpy loads(m_browser->page(), &QWebEnginePage::loadFinished);
+    QVERIFY(writeFile(site(file), saved));
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("!!(%1)").arg(check)).toBool(), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(!watch->settling() && !m_browser->page()->isLoading(), 10000);
+    QCOMPARE(swapped.size(), swaps ? 1 : 0);
+    QCOMPARE(reloads.size(), swaps ? 0 : 1);
+    QCOMPARE(loads.size(), swaps ? 0 : 1);
+    if (!swaps) {
+        QVERIFY(value(QStringLiteral("window.state")).toString() != state);
+        return;
+    }
+    QCOMPARE(value(QStringLiteral("window.state")).toString(), state);
+    QCOMPARE(value(QStringLiteral("document.getElementById('field').value")).toString(), QStringLiteral("typed"));
+    QCOMPARE(value(QStringLiteral("document.activeElement.id")).toString(), QStringLiteral("field"));
+    QCOMPARE(value(QStringLiteral("scrollY")).toInt(), 1234);
+    // What was not saved is as it was.
+    QVERIFY(value(QStringLiteral("['linked', 'imported', 'inlined'].filter(function (id) {"
+                                 " return getComputedStyle(document.getElementById(id)).color == 'rgb(1, 1, 1)'; }).length"))
+                .toInt() == (file.endsWith(QLatin1String(".css")) ? 2 : 3));
+}
+
+// Saved as something the program does not serve (a pipe in its place): the
+// old style stays, and the next good save swaps in.
+void TestLocal::brokenStylesheetKeepsTheOld()
+{
+    showStatefulPage();
+    const QString state = value(QStringLiteral("window.state")).toString();
+    LocalWatch *watch = m_browser->localWatch();
+    QSignalSpy swapped(watch, &LocalWatch::swapping);
+    QSignalSpy loads(m_browser->page(), &QWebEnginePage::loadFinished);
+    const QString pipe = site(QStringLiteral("swap.css.new"));
+    QVERIFY(QProcess::execute(QStringLiteral("mkfifo"), {pipe}) == 0);
+    QCOMPARE(std::rename(QFile::encodeName(pipe).constData(), QFile::encodeName(site("swap.css")).constData()), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(swapped.size(), 1, 15000);
+    // The new link failed and went; the old one is there still.
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("removed.some(function (h) { return /corvane-swap/.test(h); })")).toBool(), 15000);
+    QVERIFY(value(QStringLiteral("getComputedStyle(document.getElementById('linked')).color == 'rgb(1, 1, 1)'")).toBool());
+    QCOMPARE(value(QStringLiteral("document.querySelectorAll('link').length")).toInt(), 2);
+    QVERIFY(QFile::remove(site("swap.css")));
+    QVERIFY(writeFile(site("swap.css.new"), "#linked { color: rgb(7, 8, 9); }"));
+    QCOMPARE(std::rename(QFile::encodeName(site("swap.css.new")).constData(), QFile::encodeName(site("swap.css")).constData()), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("getComputedStyle(document.getElementById('linked')).color == 'rgb(7, 8, 9)'")).toBool(), 15000);
+    QCOMPARE(loads.size(), 0);
+    QCOMPARE(value(QStringLiteral("window.state")).toString(), state);
+}
+
+void TestLocal::editorsSavesGiveOneChange_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("command"); // run by sh in the site's folder
+    QTest::addColumn<QString>("check");   // true once the page shows the whole save
+    const QString css = QStringLiteral("getComputedStyle(document.getElementById('linked')).color == 'rgb(7, 8, 9)'");
+    const QString page = QStringLiteral("document.title == 'Whole'");
+    // A new file written beside, then renamed over the old.
+    QTest::newRow("sed -i, stylesheet") << "swap.css" << "sed -i 's/1, 1, 1/7, 8, 9/' swap.css" << css;
+    QTest::newRow("sed -i, page") << "stateful.html" << "sed -i 's/Stateful/Whole/' stateful.html" << page;
+    // Truncated, then written in place.
+    QTest::newRow("cp, stylesheet") << "swap.css" << "cp saved.css swap.css" << css;
+    QTest::newRow("cp, page") << "stateful.html" << "cp big.html stateful.html" << page;
+    QTest::newRow("mv, page") << "stateful.html" << "cp big.html new.html && mv new.html stateful.html" << page;
+    // A large page written in many small parts, its title set at its end.
+    QTest::newRow("written in parts, page") << "stateful.html" << "dd if=big.html of=stateful.html bs=4096 status=none" << page;
+    QTest::newRow("appended in parts, page")
+        << "stateful.html" << ": > stateful.html && dd if=big.html bs=512 status=none >> stateful.html" << page;
+}
+
+// One swap or reload for each save, whatever the editor's way, and none of a
+// file half written.
+void TestLocal::editorsSavesGiveOneChange()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, command);
+    QFETCH(QString, check);
+    showStatefulPage();
+    QByteArray big = statefulPage();
+    big.replace("</body>", QByteArray(4 << 20, ' ') + "<script>document.title = 'Whole'</script></body>");
+    QVERIFY(writeFile(site("big.html"), big));
+    QVERIFY(writeFile(site("saved.css"), "#linked { color: rgb(7, 8, 9); }"));
+    LocalWatch *watch = m_browser->localWatch();
+    QSignalSpy swapped(watch, &LocalWatch::swapping);
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    QProcess editor;
+    editor.setWorkingDirectory(site(QString()));
+    // The watch sees the file while it is written.
+    QSignalSpy ended(&editor, &QProcess::finished);
+    editor.start(QStringLiteral("sh"), {QStringLiteral("-c"), command});
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(editor.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("!!(%1)").arg(check)).toBool(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!watch->settling() && !m_browser->page()->isLoading(), 10000);
+    QCOMPARE(swapped.size() + reloads.size(), 1);
+    QCOMPARE(swapped.size(), file.endsWith(QLatin1String(".css")) ? 1 : 0);
 }
 
 void TestLocal::pageLeftIsNoLongerWatched()
