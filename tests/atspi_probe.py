@@ -31,6 +31,13 @@ def find_app(name):
     sys.exit("no application %r on the accessibility bus" % name)
 
 
+def role_name(node):
+    # AT-SPI 2.50 (Debian 13) names the push button role "button": the tree
+    # and the events give one name on every version.
+    role = node.getRoleName()
+    return "push button" if role == "button" else role
+
+
 def walk(node, path, out, depth=0, shallow=False):
     states = node.getState().getStates()
     try:
@@ -45,7 +52,7 @@ def walk(node, path, out, depth=0, shallow=False):
         pass
     out.write(json.dumps({
         "path": ".".join(map(str, path)),
-        "role": node.getRoleName(),
+        "role": role_name(node),
         "name": node.name,
         "description": node.description,
         "states": sorted(s.value_nick for s in states),
@@ -93,7 +100,7 @@ def listen(name):
                 "type": event.type,
                 "detail1": event.detail1,
                 "data": event.any_data if isinstance(event.any_data, (str, int, float)) else None,
-                "role": source.getRoleName(),
+                "role": role_name(source),
                 "name": source.name,
                 "description": source.description,
             }

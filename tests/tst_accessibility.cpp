@@ -190,11 +190,7 @@ QList<Node> TestAccessibility::tree(bool shallow)
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         if (o.isEmpty())
             continue;
-        // AT-SPI 2.50 (Debian 13) names the push button role "button".
-        QString role = o[QLatin1String("role")].toString();
-        if (role == QLatin1String("button"))
-            role = QStringLiteral("push button");
-        nodes.append({o[QLatin1String("path")].toString(), role,
+        nodes.append({o[QLatin1String("path")].toString(), o[QLatin1String("role")].toString(),
                       o[QLatin1String("name")].toString(), o[QLatin1String("description")].toString(),
                       o[QLatin1String("states")].toVariant().toStringList(),
                       o[QLatin1String("actions")].toVariant().toStringList()});
