@@ -116,7 +116,8 @@ void TForm::setFormVisible(bool visible)
     setVisible(visible);
     if (!visible)
         return;
-    activateWindow();
+    if (!testAttribute(Qt::WA_ShowWithoutActivating))
+        activateWindow();
     keepTopmostAbove();
 }
 
