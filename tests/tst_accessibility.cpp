@@ -478,6 +478,10 @@ void TestAccessibility::focusMoves_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("address bar") << QStringList{"ctrl+l"} << "text" << "Address";
     QTest::newRow("escape from the address bar") << QStringList{"Escape"} << "panel" << "Screen";
+    QTest::newRow("address bar by Alt+D") << QStringList{"alt+d"} << "text" << "Address";
+    QTest::newRow("escape again") << QStringList{"Escape"} << "panel" << "Screen";
+    QTest::newRow("address bar by F6") << QStringList{"F6"} << "text" << "Address";
+    QTest::newRow("escape once more") << QStringList{"Escape"} << "panel" << "Screen";
     QTest::newRow("home screen") << QStringList{"alt+Home"} << "push button" << "Browser";
     QTest::newRow("home screen: Tab") << QStringList{"Tab"} << "push button" << "Exit";
     QTest::newRow("home screen: Tab again") << QStringList{"Tab"} << "push button" << "Browser";
@@ -487,6 +491,10 @@ void TestAccessibility::focusMoves_data()
     QTest::newRow("menu opened by its key") << QStringList{"shift+F10"} << "menu item" << "About";
     QTest::newRow("about box") << QStringList{"Return"} << "push button" << "Close";
     QTest::newRow("about box closed") << QStringList{"Escape"} << "panel" << "Screen";
+    // The engine's widget takes the focus before the page's own object.
+    QTest::newRow("Tab into the page") << QStringList{"Tab"} << "document web" << ".+";
+    QTest::newRow("address bar from the page") << QStringList{"F6"} << "text" << "Address";
+    QTest::newRow("back to the screen") << QStringList{"Escape"} << "panel" << "Screen";
 }
 
 void TestAccessibility::focusMoves()
