@@ -6,11 +6,11 @@
 #include "platform/Hints.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QThread>
+#include <algorithm>
 
 TApplication *Application = nullptr;
 

@@ -10,7 +10,6 @@
 #include "platform/X11.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -20,6 +19,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 TForm::TForm()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
