@@ -111,8 +111,13 @@ void TEngineBrowser::createEngine()
     layout()->addWidget(m_view);
     // The widget that takes the view's input comes and goes with the page.
     m_view->installEventFilter(this);
-    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    // A screen reader told of the focus on the page's widgets before the
+    // page's own object needs a name to say: "Page".
+    m_view->setAccessibleName(QStringLiteral("Page"));
+    for (QWidget *child : m_view->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
         child->installEventFilter(this);
+        child->setAccessibleName(QStringLiteral("Page"));
+    }
     m_view->setPage(m_page);
     setFocusProxy(m_view);
     // Pop-ups need a click; without one the engine blocks them.
@@ -278,8 +283,10 @@ bool TEngineBrowser::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Resize)
             Phone::setScreen(m_page, m_view->size(), m_view->devicePixelRatioF());
         if (event->type() == QEvent::ChildAdded)
-            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
                 child->installEventFilter(this);
+                child->setAccessibleName(QStringLiteral("Page"));
+            }
         return false;
     }
     switch (event->type()) {

@@ -14,6 +14,8 @@ TForm2::TForm2()
 
 void TForm2::FormShow()
 {
+    // Every showing starts with the keys on the browser icon.
+    setFocusedControl(Label3);
     setAlphaBlendValue(0);
     Timer3->setEnabled(true);
 }

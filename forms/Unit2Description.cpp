@@ -31,7 +31,7 @@ void TForm2::loadDescription()
         .onMouseDown = [this](Qt::MouseButton button) { Label2MouseDown(button); },
         .onMouseEnter = [this] { Label2MouseEnter(); },
         .onMouseLeave = [this] { Label2MouseLeave(); },
-        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Exit")}});
+        .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Exit"), .windowFocus = true}});
     Image3 = new TImage(this, {.name = QStringLiteral("Image3"), .left = 202, .top = 529,
         .picture = QStringLiteral(":/assets/browser-lit.svg"), .visible = false});
     Label3 = new TLabel(this, {.name = QStringLiteral("Label3"), .left = 200, .top = 528, .width = 62, .height = 62,
@@ -39,13 +39,18 @@ void TForm2::loadDescription()
         .onMouseEnter = [this] { Label3MouseEnter(); },
         .onMouseLeave = [this] { Label3MouseLeave(); },
         .accessible = {.role = QAccessible::PushButton, .name = QStringLiteral("Browser"), .windowFocus = true}});
-    // Enter runs the browser icon: the ring shows it.
+    // Tab moves the keys between the two icons; Enter and Space run the one
+    // the ring marks.
     FocusMark1 = new TFocusMark(this, {.name = QStringLiteral("FocusMark1"), .color = Palette::Progress});
-    FocusMark1->follow(this, {196, 524, 70, 70}, 16);
+    FocusMark1->follow(Label2, {268, 420, 73, 73}, 16);
+    FocusMark1->follow(Label3, {196, 524, 70, 70}, 16);
 
     addShortcuts(this, {
-        {.keys = {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)},
-         .onActivated = [this] { Label3->Click(); }},
+        {.keys = {QKeySequence(Qt::Key_Tab)}, .onActivated = [this] { focusNextControl(true); }},
+        {.keys = {QKeySequence(Qt::SHIFT | Qt::Key_Backtab)}, .onActivated = [this] { focusNextControl(false); }},
+        {.keys = {QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter), QKeySequence(Qt::Key_Space)},
+         .onActivated = [this] { focusedControl()->Click(); }},
+        {.keys = {QKeySequence(Qt::Key_Escape)}, .onActivated = [this] { Label3->Click(); }},
         {.keys = {QKeySequence(Qt::CTRL | Qt::Key_Q)}, .onActivated = [this] { Label2->Click(); }},
     });
 

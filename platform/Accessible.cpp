@@ -24,10 +24,7 @@ bool hasWindowFocus(const TForm *form)
 
 TGraphicControl *windowFocusControl(const TForm *form)
 {
-    for (TGraphicControl *c : form->controls())
-        if (c->accessible().windowFocus && c->Visible())
-            return c;
-    return nullptr;
+    return form->focusedControl();
 }
 
 class ControlAccessible : public QAccessibleObject,
@@ -72,7 +69,8 @@ public:
         s.disabled = !control()->Enabled() || (a.available && !a.available());
         s.readOnly = role() == QAccessible::StaticText;
         s.focusable = a.windowFocus;
-        s.focused = a.windowFocus && hasWindowFocus(control()->form());
+        s.focused = a.windowFocus && control()->form()->focusedControl() == control()
+            && hasWindowFocus(control()->form());
         return s;
     }
 

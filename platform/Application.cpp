@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QProxyStyle>
 #include <QThread>
+#include <algorithm>
 
 TApplication *Application = nullptr;
 
@@ -76,8 +77,20 @@ void TApplication::adopt(TForm *form)
 
 void TApplication::ShowMainForm()
 {
-    if (TForm *main = MainForm())
+    TForm *main = MainForm();
+    if (!main)
+        return;
+    // Behind a window shown first (the splash), which has the keys, the main
+    // window shows without taking them: its turn comes when that window goes, and a
+    // screen reader hears one activation, not a bounce between the two.
+    const bool behindAnother = std::any_of(m_forms.begin(), m_forms.end(), [main](TForm *f) { return f != main && f->isVisible(); });
+    if (behindAnother) {
+        main->setAttribute(Qt::WA_ShowWithoutActivating);
         main->setFormVisible(true);
+        main->setAttribute(Qt::WA_ShowWithoutActivating, false);
+        return;
+    }
+    main->setFormVisible(true);
 }
 
 int TApplication::Run()

@@ -14,11 +14,18 @@ TFocusMark::TFocusMark(TForm *form, const ControlDescription &d)
     connect(qApp, &QApplication::focusChanged, this, &TFocusMark::refresh);
     // Activation reaches the widgets' side after the window's.
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &TFocusMark::refresh, Qt::QueuedConnection);
+    connect(form, &TForm::focusedControlChanged, this, &TFocusMark::refresh);
 }
 
 void TFocusMark::follow(QWidget *widget, const QRect &ring, int radius)
 {
-    m_targets.push_back({widget, ring, radius});
+    m_targets.push_back({widget, nullptr, ring, radius});
+    refresh();
+}
+
+void TFocusMark::follow(TGraphicControl *control, const QRect &ring, int radius)
+{
+    m_targets.push_back({nullptr, control, ring, radius});
     refresh();
 }
 
@@ -28,8 +35,10 @@ void TFocusMark::refresh()
     QRect shown;
     if (window->isActiveWindow()) {
         QWidget *focus = QApplication::focusWidget();
+        const bool windowFocus = !focus || focus == window;
         for (const Target &t : m_targets)
-            if (t.widget && (t.widget == focus || (t.widget == window && (!focus || focus == window)))) {
+            if ((t.widget && (t.widget == focus || (t.widget == window && windowFocus)))
+                || (t.control && windowFocus && t.control == window->focusedControl())) {
                 shown = t.ring;
                 m_radius = t.radius;
                 break;

@@ -17,6 +17,9 @@ public:
     TFocusMark(TForm *form, const ControlDescription &description);
     // Where the ring goes while this widget (or the window itself) has the focus.
     void follow(QWidget *widget, const QRect &ring, int radius = 4);
+    // Where it goes while this control has the window's keys (Tab moves them
+    // between the window's focusable controls).
+    void follow(TGraphicControl *control, const QRect &ring, int radius = 4);
     bool takesInput() const override { return false; }
     void paint(QPainter &painter) const override;
     // The ring shown now; empty when none.
@@ -27,6 +30,7 @@ private:
 
     struct Target {
         QPointer<QWidget> widget;
+        QPointer<TGraphicControl> control;
         QRect ring;
         int radius;
     };

@@ -19,6 +19,7 @@
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 
 TForm::TForm()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -115,7 +116,8 @@ void TForm::setFormVisible(bool visible)
     setVisible(visible);
     if (!visible)
         return;
-    activateWindow();
+    if (!testAttribute(Qt::WA_ShowWithoutActivating))
+        activateWindow();
     keepTopmostAbove();
 }
 
@@ -222,6 +224,43 @@ void TForm::applyOpacity()
 void TForm::addControl(TGraphicControl *control)
 {
     m_controls.push_back(control);
+}
+
+TGraphicControl *TForm::focusedControl() const
+{
+    const auto takesFocus = [](const TGraphicControl *c) { return c->accessible().windowFocus && c->Visible(); };
+    if (m_focused && takesFocus(m_focused))
+        return m_focused;
+    for (TGraphicControl *c : m_controls)
+        if (takesFocus(c))
+            return c;
+    return nullptr;
+}
+
+void TForm::setFocusedControl(TGraphicControl *control)
+{
+    if (control == m_focused)
+        return;
+    m_focused = control;
+    Q_EMIT focusedControlChanged();
+    const QWidget *focus = QApplication::focusWidget();
+    if (QAccessible::isActive() && isActiveWindow() && (!focus || focus == this) && focusedControl()) {
+        QAccessibleEvent event(focusedControl(), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TForm::focusNextControl(bool forward)
+{
+    std::vector<TGraphicControl *> order;
+    for (TGraphicControl *c : m_controls)
+        if (c->accessible().windowFocus && c->Visible())
+            order.push_back(c);
+    if (order.empty())
+        return;
+    const auto at = std::find(order.begin(), order.end(), focusedControl());
+    const long n = long(order.size()), i = at - order.begin();
+    setFocusedControl(order[size_t(((forward ? i + 1 : i - 1) % n + n) % n)]);
 }
 
 TGraphicControl *TForm::controlAt(QPoint p, bool allowDisabled) const

@@ -76,6 +76,11 @@ public:
     QRect toWindow(const QRect &clientRect) const { return clientRect.translated(m_clientOrigin); }
     QAccessible::Role accessibleRole() const { return m_accessibleRole; }
     void controlChanged(const QRect &clientRect);
+    // The control that has the window's keys while no input of the window
+    // has them (one of those described with windowFocus); Tab moves it on.
+    TGraphicControl *focusedControl() const;
+    void setFocusedControl(TGraphicControl *control);
+    void focusNextControl(bool forward);
 
     // Windowed controls in tab order; the first tab stop gets the focus on
     // the first activation.
@@ -99,6 +104,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+
+Q_SIGNALS:
+    void focusedControlChanged();
 
 private:
     // Qt's show() and hide() still come through here, so every showing is
@@ -126,6 +134,7 @@ private:
 
     std::vector<TGraphicControl *> m_controls;
     std::vector<QWidget *> m_tabOrder;
+    TGraphicControl *m_focused = nullptr;
     TGraphicControl *m_hovered = nullptr;
     TGraphicControl *m_captured = nullptr;
     bool m_dragging = false;

@@ -474,11 +474,23 @@ void TestAccessibility::focusMoves_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("address bar") << QStringList{"ctrl+l"} << "text" << "Address";
     QTest::newRow("escape from the address bar") << QStringList{"Escape"} << "panel" << "Screen";
+    QTest::newRow("address bar by Alt+D") << QStringList{"alt+d"} << "text" << "Address";
+    QTest::newRow("escape again") << QStringList{"Escape"} << "panel" << "Screen";
+    QTest::newRow("address bar by F6") << QStringList{"F6"} << "text" << "Address";
+    QTest::newRow("escape once more") << QStringList{"Escape"} << "panel" << "Screen";
     QTest::newRow("home screen") << QStringList{"alt+Home"} << "push button" << "Browser";
+    QTest::newRow("home screen: Tab") << QStringList{"Tab"} << "push button" << "Exit";
+    QTest::newRow("home screen: Tab again") << QStringList{"Tab"} << "push button" << "Browser";
+    QTest::newRow("home screen: Shift+Tab") << QStringList{"shift+Tab"} << "push button" << "Exit";
+    QTest::newRow("home screen: Shift+Tab again") << QStringList{"shift+Tab"} << "push button" << "Browser";
     QTest::newRow("back from the home screen") << QStringList{"Return"} << "panel" << "Screen";
     QTest::newRow("menu opened by its key") << QStringList{"shift+F10"} << "menu item" << "About";
     QTest::newRow("about box") << QStringList{"Return"} << "push button" << "Close";
     QTest::newRow("about box closed") << QStringList{"Escape"} << "panel" << "Screen";
+    // The engine's widget takes the focus before the page's own object.
+    QTest::newRow("Tab into the page") << QStringList{"Tab"} << "document web" << ".+";
+    QTest::newRow("address bar from the page") << QStringList{"F6"} << "text" << "Address";
+    QTest::newRow("back to the screen") << QStringList{"Escape"} << "panel" << "Screen";
 }
 
 void TestAccessibility::focusMoves()
@@ -486,7 +498,8 @@ void TestAccessibility::focusMoves()
     QFETCH(QStringList, keys);
     QFETCH(QString, role);
     QFETCH(QString, name);
-    const QString window = QTest::currentDataTag() == QLatin1String("back from the home screen") ? Home
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    const QString window = tag == QLatin1String("back from the home screen") || tag.startsWith(QLatin1String("home screen:")) ? Home
         : QTest::currentDataTag() == QLatin1String("about box closed") ? About : Device;
     bring(window);
     // The keys go to the active window. One shown again through a press of

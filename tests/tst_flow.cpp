@@ -103,6 +103,11 @@ void TestFlow::splashEndsOnceThenDeviceFadesIn()
     QVERIFY(Form3->isVisible());
     Program::ticks(Form1->Timer2, 3); // disabled: the fade waits for the splash
     QCOMPARE(Form1->AlphaBlendValue(), quint8(0));
+    // The unseen device window is there behind the splash without taking
+    // the keys from it: one activation each, no bounce between the two.
+    QVERIFY(Form1->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(Form3));
+    QVERIFY(!Form1->isActiveWindow());
 
     Form1->Timer1->Tick();
     QVERIFY(!Form3->isVisible());
@@ -111,6 +116,7 @@ void TestFlow::splashEndsOnceThenDeviceFadesIn()
     QVERIFY(Form1->isVisible());
     Form1->Timer1->Tick();
     QCOMPARE(hides, 1);
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
 
     QList<int> seen;
     while (Form1->Timer2->Enabled() && seen.size() < 40) {

@@ -81,6 +81,19 @@ void TestKeyboard::keys_data()
     QTest::newRow("home: Enter") << "home" << int(Qt::Key_Return) << none << "browser icon";
     QTest::newRow("home: keypad Enter") << "home" << int(Qt::Key_Enter) << keypad << "browser icon";
     QTest::newRow("home: Ctrl+Q") << "home" << int(Qt::Key_Q) << ctrl << "exit";
+    QTest::newRow("home: Space") << "home" << int(Qt::Key_Space) << none << "browser icon";
+    QTest::newRow("home: Tab, Enter") << "home tab" << int(Qt::Key_Return) << none << "exit";
+    QTest::newRow("home: Tab, Space") << "home tab" << int(Qt::Key_Space) << none << "exit";
+    QTest::newRow("home: Tab, keypad Enter") << "home tab" << int(Qt::Key_Enter) << keypad << "exit";
+    QTest::newRow("home: Tab twice, Enter") << "home tab tab" << int(Qt::Key_Return) << none << "browser icon";
+    QTest::newRow("home: Shift+Tab, Enter") << "home backtab" << int(Qt::Key_Return) << none << "exit";
+    QTest::newRow("home: Tab, Shift+Tab, Enter") << "home tab backtab" << int(Qt::Key_Return) << none << "browser icon";
+    QTest::newRow("home: Tab, Escape") << "home tab" << int(Qt::Key_Escape) << none << "browser icon";
+    // A screen reader's keys reach the key press, where it sees them first:
+    // no shortcut takes them, not even by the same key off the keypad.
+    QTest::newRow("Alt+keypad Home is no shortcut") << "" << int(Qt::Key_Home) << (alt | keypad) << "nothing";
+    QTest::newRow("Alt+keypad Left is no shortcut") << "history" << int(Qt::Key_Left) << (alt | keypad) << "not back";
+    QTest::newRow("Insert is no shortcut") << "" << int(Qt::Key_Insert) << none << "nothing";
     QTest::newRow("about: Escape") << "about" << int(Qt::Key_Escape) << none << "about closed";
     QTest::newRow("about: Enter") << "about" << int(Qt::Key_Return) << none << "about closed";
     QTest::newRow("about: Space") << "about" << int(Qt::Key_Space) << none << "about closed";
@@ -106,8 +119,15 @@ void TestKeyboard::keys()
         Form1->WebBrowser1->setFocus();
         QTRY_COMPARE(QApplication::focusWidget(), Form1->WebBrowser1);
     }
-    if (state == QLatin1String("home"))
+    if (state.startsWith(QLatin1String("home"))) {
         showHome();
+        for (const QString &step : state.split(QLatin1Char(' ')).mid(1)) {
+            if (step == QLatin1String("tab"))
+                press(Qt::Key_Tab, Qt::NoModifier);
+            else
+                press(Qt::Key_Backtab, Qt::ShiftModifier); // as the X server sends Shift+Tab
+        }
+    }
     if (state == QLatin1String("about")) {
         Form1->About1Click();
         QVERIFY(QTest::qWaitForWindowActive(Form4));
@@ -144,6 +164,9 @@ void TestKeyboard::keys()
         Program::ticks(Form2->Timer2, 26);
         QVERIFY(!Form2->isVisible());
         QTRY_VERIFY(Form1->isActiveWindow());
+    } else if (effect == QLatin1String("not back")) {
+        // The key catcher may read it as an arrow.
+        QVERIFY(!browser->calls.contains(QStringLiteral("GoBack")));
     } else if (effect == QLatin1String("exit")) {
         QVERIFY(m_program->app->Terminated());
     } else if (effect == QLatin1String("about closed")) {
@@ -156,6 +179,7 @@ void TestKeyboard::keys()
         QCOMPARE(browser->calls, QStringList());
         QVERIFY(QApplication::focusWidget() != Form1->Edit1);
         QVERIFY(!m_program->app->Terminated());
+        QVERIFY(Form1->isVisible());
     }
 }
 
@@ -166,7 +190,7 @@ void TestKeyboard::focusMark_data()
     QTest::addColumn<QPoint>("ringPixel");
     QTest::addColumn<bool>("marked");
     // Left edge of the ring round the screen, between skin and page.
-    const QPoint screen(125, 200), urlBar(171, 90);
+    const QPoint screen(125, 200), urlBar(171, 90), exitRing(269, 456);
     QTest::newRow("key catcher: the screen") << "key catcher" << "device" << screen << true;
     QTest::newRow("key catcher: not the url bar") << "key catcher" << "device" << urlBar << false;
     QTest::newRow("url bar") << "url bar" << "device" << urlBar << true;
@@ -176,6 +200,9 @@ void TestKeyboard::focusMark_data()
     QTest::newRow("about box over it") << "key catcher" << "about" << screen << false;
     QTest::newRow("about box: its button") << "" << "about" << QPoint(157, 243) << true;
     QTest::newRow("home screen: the browser icon") << "" << "home" << QPoint(197, 559) << true;
+    QTest::newRow("home screen: not the exit icon") << "" << "home" << exitRing << false;
+    QTest::newRow("home screen after Tab: the exit icon") << "tab" << "home" << exitRing << true;
+    QTest::newRow("home screen after Tab: not the browser icon") << "tab" << "home" << QPoint(197, 559) << false;
 }
 
 void TestKeyboard::focusMark()
@@ -198,9 +225,13 @@ void TestKeyboard::focusMark()
     if (window == QLatin1String("home")) {
         showHome();
         form = Form2;
+        if (focus == QLatin1String("tab"))
+            press(Qt::Key_Tab, Qt::NoModifier);
     }
+    // The ring's own colour: the home screen's background is blue-green too.
     const auto ringShown = [&] {
-        return QColor(form->surface().pixel(ringPixel)).blue() > QColor(form->surface().pixel(ringPixel)).red() + 100;
+        const QColor c = form->surface().pixel(ringPixel), ring = Palette::Progress;
+        return qAbs(c.red() - ring.red()) + qAbs(c.green() - ring.green()) + qAbs(c.blue() - ring.blue()) < 60;
     };
     if (marked)
         QTRY_VERIFY(ringShown());
