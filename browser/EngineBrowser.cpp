@@ -524,7 +524,8 @@ void TEngineBrowser::setBodyZoom(double zoom)
 
 QString TEngineBrowser::styleBodyAndReadTitle(const QList<BodyStyle> &styles)
 {
-    if (std::optional<QVariant> title = evaluate(PageScript::setBodyStylesThenTitle(styles)))
+    // A document still being parsed answers nothing: it is not complete yet.
+    if (std::optional<QVariant> title = evaluate(PageScript::setBodyStylesThenTitle(styles)); title && !title->isNull())
         return title->toString();
     return documentTitle(); // of the page shown now
 }

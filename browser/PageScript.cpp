@@ -37,7 +37,10 @@ QString bodyStyleWrite(const QString &property, const QVariant &value)
 
 QString setBodyStylesThenTitle(const QList<BodyStyle> &styles)
 {
-    QString body;
+    // A completion told late can reach the next document while it is still
+    // being parsed, before its body: that one is not complete yet, and its
+    // own completion comes.
+    QString body = QStringLiteral("if(document.readyState==='loading')return null;");
     for (const BodyStyle &style : styles)
         body += bodyStyleWrite(style.property, style.value);
     return wrapped(body + QStringLiteral("return document.title;"));

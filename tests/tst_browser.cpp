@@ -10,6 +10,7 @@
 
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void busyPageGetsMergedAccesses();
     void commandStatesFollowHistory();
     void documentWithoutBodyFails();
+    void documentStillParsingIsNotStyled();
     void stylingIsOneAccess();
     void earlyZoomBeforeAnyStyling_data();
     void earlyZoomBeforeAnyStyling();
@@ -231,6 +233,26 @@ void TestBrowser::documentWithoutBodyFails()
     QCoreApplication::processEvents();
     QVERIFY(reports.isEmpty());
     Guard::setReport(before);
+}
+
+// A completion told late can reach the next document while its parser
+// still waits, before it has a body: that one is not complete, and styling
+// it would report a body missing from a page that has one.
+void TestBrowser::documentStillParsingIsNotStyled()
+{
+    QTcpServer never; // takes the script's request and never answers it
+    QVERIFY(never.listen(QHostAddress::LocalHost, 0));
+    m_pages.add("parsing", "<!DOCTYPE html><html><head><title>Parsing</title><script src='http://127.0.0.1:"
+                               + QByteArray::number(never.serverPort()) + "/never.js'></script></head><body>late</body></html>");
+    m_browser->Navigate(m_pages.url("parsing"));
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(m_browser->page(), "document.readyState + ' ' + !!document.body").toString(),
+                              QStringLiteral("loading false"), 30000);
+    try {
+        m_browser->styleBodyAndReadTitle({{"borderStyle", "none"}});
+    } catch (const Exception &e) {
+        QFAIL(qPrintable("a document still being parsed was styled: " + e.message()));
+    }
+    m_browser->Navigate(m_pages.url("titled"));
 }
 
 void TestBrowser::stylingIsOneAccess()
