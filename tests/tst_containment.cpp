@@ -164,6 +164,11 @@ void TestContainment::clickPage()
     // closed hands the activation back asynchronously.
     Form1->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(Form1, 30000));
+    // A touch that comes before the page has painted is lost to the engine:
+    // two of its frames first.
+    pageValue(screen()->page(), "window.testFrames = 0; requestAnimationFrame(function () {"
+                                "requestAnimationFrame(function () { window.testFrames = 2; }); })");
+    QTRY_COMPARE_WITH_TIMEOUT(pageValue(screen()->page(), "window.testFrames").toInt(), 2, 30000);
     QWebEngineView *view = screen()->view();
     QTest::mouseClick(view->focusProxy() ? view->focusProxy() : view, Qt::LeftButton, {}, QPoint(100, 50));
 }
