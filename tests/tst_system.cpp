@@ -701,6 +701,12 @@ void TestSystem::endedDuringADownloadItLeavesNothing()
     QVERIFY2(eventually([&] { return xserver.canReadLine() || xserver.state() != QProcess::Running; }, 30000)
                  && xserver.state() == QProcess::Running,
              qPrintable(QString::fromLocal8Bit(xserver.readAllStandardError())));
+    // Told its number, it may not take connections yet.
+    QVERIFY(eventually([&] {
+        QProcess probe;
+        probe.start(QStringLiteral("xdpyinfo"), {"-display", QString::fromLatin1(display)});
+        return probe.waitForFinished(30000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
+    }, 30000));
     qputenv("DISPLAY", display);
     const auto restored = qScopeGuard([&] {
         qputenv("DISPLAY", testDisplay);
