@@ -67,13 +67,14 @@ private:
     QEventLoop *m_loop;
 };
 
-// From now until the first frame drawn after the page's next load, in ms.
-double untilReloadDrawn(TEngineBrowser *screen, QWidget *drawer, const std::function<void()> &start)
+// From now until the first frame drawn after the page's next load, in ms:
+// the program's screen or a plain view.
+double untilReloadDrawn(QWebEnginePage *page, QWidget *drawer, const std::function<void()> &start)
 {
     QEventLoop loop;
     bool loaded = false;
     QElapsedTimer clock;
-    auto done = QObject::connect(screen->page(), &QWebEnginePage::loadFinished, &loop, [&] { loaded = true; });
+    auto done = QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] { loaded = true; });
     Paints paints(drawer, &loop);
     QTimer guard;
     guard.setSingleShot(true);
@@ -125,27 +126,6 @@ double untilStyleDrawn(QWebEnginePage *page, QWidget *drawer, const QString &exp
     *alive = false;
     drawer->removeEventFilter(&asker);
     return at;
-}
-
-// Until the next load's first frame, for a plain view.
-double untilPlainReloadDrawn(QWebEnginePage *page, QWidget *drawer, const std::function<void()> &start)
-{
-    QEventLoop loop;
-    bool loaded = false;
-    QElapsedTimer clock;
-    auto done = QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] { loaded = true; });
-    Paints paints(drawer, &loop);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(20000);
-    clock.start();
-    start();
-    do
-        loop.exec();
-    while (!loaded && guard.isActive());
-    QObject::disconnect(done);
-    return guard.isActive() ? clock.nsecsElapsed() / 1e6 : -1;
 }
 
 QByteArray readAll(const QString &path)
@@ -235,9 +215,9 @@ int main(int argc, char *argv[])
                 " n.onload = function () { l.remove(); }; l.after(n); })()").arg(file).arg(n));
         });
         pause(500);
-        const double o = untilReloadDrawn(screen, drawer, save);
+        const double o = untilReloadDrawn(screen->page(), drawer, save);
         pause(500);
-        const double p = untilPlainReloadDrawn(plain.page(), plainDrawer, [&] {
+        const double p = untilReloadDrawn(plain.page(), plainDrawer, [&] {
             write(peerPath, content + "\n<!-- save " + QByteArray::number(++saves) + " -->\n");
             plain.page()->triggerAction(QWebEnginePage::Reload);
         });
