@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "browser/CompletionWatch.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -14,6 +15,7 @@ CompletionWatch::CompletionWatch(QWebEnginePage *page)
           [page](const QString &script, std::function<void(const QVariant &)> answer) {
               page->runJavaScript(script, QWebEngineScript::ApplicationWorld, std::move(answer));
           },
+          {},
       })
 {
     connect(page, &QWebEnginePage::loadStarted, this, &CompletionWatch::loadStarted);
@@ -21,15 +23,20 @@ CompletionWatch::CompletionWatch(QWebEnginePage *page)
     // The engine's own report, not the one told here.
     connect(page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
-            loadEnded(true);
+            loadEnded(true, info.url());
         else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
-            loadEnded(false);
+            loadEnded(false, info.url());
     });
     connect(this, &CompletionWatch::completed, page, [page] { Q_EMIT page->loadFinished(true); });
 }
 
 CompletionWatch::CompletionWatch(Page page) : m_page(std::move(page))
 {
+    if (!m_page.clock) {
+        auto steady = std::make_shared<QElapsedTimer>();
+        steady->start();
+        m_page.clock = [steady] { return steady->elapsed(); };
+    }
     m_poll.setInterval(Interval);
     connect(&m_poll, &QTimer::timeout, this, &CompletionWatch::check);
 }
@@ -45,10 +52,12 @@ void CompletionWatch::urlChanged()
     m_poll.stop();
 }
 
-// The engine's own end makes a watch under way moot.
-void CompletionWatch::loadEnded(bool ok)
+// The engine's own end makes a watch under way moot. Not the end of the
+// document left, which can be told after the asked one has come (its
+// report waits while a handler of the end before it waits for the page).
+void CompletionWatch::loadEnded(bool ok, const QUrl &url)
 {
-    if (!ok)
+    if (!ok || url != m_page.url())
         return;
     ++m_endsTold;
     m_poll.stop();
@@ -58,20 +67,20 @@ void CompletionWatch::start()
 {
     // Even after an end the engine told: it may have come before the asked
     // document, and a page reloading in a loop may never get another.
-    m_since.start();
+    m_startedAt = m_page.clock();
     m_poll.start();
 }
 
 void CompletionWatch::check()
 {
-    if (m_page.isLoading() || m_since.elapsed() > Limit) {
+    if (m_page.isLoading() || since() > Limit) {
         m_poll.stop();
         return;
     }
     // Until the asked document has come, the one being left answers, and it
     // may be complete: only a document at the page's address counts, but for
     // a last look at whatever is shown.
-    const bool last = m_since.elapsed() + Interval > Limit;
+    const bool last = since() + Interval > Limit;
     QPointer<CompletionWatch> self(this);
     m_page.run(QStringLiteral("[document.readyState, location.href]"), [self, last](const QVariant &answer) {
         if (!self || !self->m_poll.isActive())

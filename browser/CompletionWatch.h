@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <QUrl>
@@ -25,6 +24,8 @@ public:
         std::function<bool()> isLoading;
         std::function<QUrl()> url;
         std::function<void(const QString &script, std::function<void(const QVariant &)> answer)> run;
+        // Milliseconds on a steady clock; a test's own, or the machine's when empty.
+        std::function<qint64()> clock;
     };
 
     // Hears the engine's page and tells the end as its loadFinished.
@@ -38,7 +39,7 @@ public:
     // The engine's events, as the watch takes them.
     void loadStarted();
     void urlChanged();
-    void loadEnded(bool ok);
+    void loadEnded(bool ok, const QUrl &url);
 
 Q_SIGNALS:
     void completed();
@@ -48,6 +49,8 @@ private:
 
     Page m_page;
     QTimer m_poll;
-    QElapsedTimer m_since;
+    qint64 since() const { return m_page.clock() - m_startedAt; }
+
+    qint64 m_startedAt = 0;
     int m_endsTold = 0; // by the engine itself
 };

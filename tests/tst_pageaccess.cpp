@@ -16,6 +16,7 @@ namespace {
 struct WatchedPage {
     bool loading = false;
     QUrl url;
+    qint64 now = 0; // the watch's clock, moved by the test
     std::vector<std::function<void(const QVariant &)>> asked;
     CompletionWatch::Page page()
     {
@@ -23,6 +24,7 @@ struct WatchedPage {
             [this] { return loading; },
             [this] { return url; },
             [this](const QString &, std::function<void(const QVariant &)> answer) { asked.push_back(std::move(answer)); },
+            [this] { return now; },
         };
     }
 };
@@ -94,7 +96,9 @@ private Q_SLOTS:
 // (the watch started as the address came), "answer <readyState> X" (the
 // page answers the watch's look, once it has looked; "answer none": a
 // page that answers nothing, as one without its document's body may),
-// "events" (the event loop runs; else only while waiting for a look).
+// "events" (the event loop runs; else only while waiting for a look),
+// "after limit±N" (the watch's clock that far from its limit past its start), "given up" (the
+// watch stops of itself).
 // Told: how often the end was told, by the engine and the watch together.
 void TestPageAccess::completionToldOnce_data()
 {
@@ -117,6 +121,13 @@ void TestPageAccess::completionToldOnce_data()
     // The end told is the page left reloading itself: the asked one's is still due.
     QTest::newRow("the page left reloads")
         << QStringList{"started", "ended a", "url b", "start", "answer complete b"} << 2 << false;
+    QTest::newRow("the end of the page left, told late")
+        << QStringList{"started", "url b", "start", "ended a", "answer complete b"} << 2 << false;
+    // Its last look takes whatever document is shown; after that it stops.
+    QTest::newRow("the last look before the limit")
+        << QStringList{"started", "url b", "start", "after limit-50", "answer complete a"} << 1 << false;
+    QTest::newRow("past the limit")
+        << QStringList{"started", "url b", "start", "after limit+1", "given up", "answer complete b"} << 0 << false;
     QTest::newRow("a reloading page's next load")
         << QStringList{"started", "url b", "start", "started", "answer complete b"} << 0 << false;
     QTest::newRow("a page that reloads itself after its end")
@@ -145,7 +156,7 @@ void TestPageAccess::completionToldOnce()
         } else if (word[0] == "ended") {
             page.loading = false;
             ++ends;
-            watch.loadEnded(true);
+            watch.loadEnded(true, address(word[1]));
         } else if (word[0] == "start") {
             page.loading = false;
             watch.start();
@@ -157,6 +168,10 @@ void TestPageAccess::completionToldOnce()
                 ask(answer);
         } else if (word[0] == "events") {
             QCoreApplication::processEvents();
+        } else if (word[0] == "after") {
+            page.now = CompletionWatch::Limit + word[1].mid(int(qstrlen("limit"))).toLongLong();
+        } else if (word[0] == "given") {
+            QTRY_VERIFY_WITH_TIMEOUT(!watch.watching(), 30000);
         }
     }
     QCoreApplication::processEvents();
