@@ -197,9 +197,12 @@ void TestTraps::initTestCase()
                                               "alert('Hello <b>there</b>');location.reload()},10)}</script>"));
     m_pages.add("confirm-reload", html("Confirm", "<script>onload=function(){setTimeout(function(){"
                                                   "confirm('Stay?');location.reload()},10)}</script>"));
-    m_pages.add("prompt-loop", html("Prompt", "<script>while(1)prompt('Your name?')</script>"));
+    // Each tells in its title that it has asked again.
+    m_pages.add("prompt-loop", html("Prompt", "<script>for(var n=1;;++n){prompt('Your name?');"
+                                              "if(n==100)document.title='Asked 100'}</script>"));
     m_pages.add("unload-reload", html("Unload", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'};"
-                                                "alert('First')</script>"
+                                                "alert('First');sessionStorage.n=(+sessionStorage.n||0)+1;"
+                                                "document.title='Unload '+sessionStorage.n</script>"
                                                 "<div style='height:400px' onclick='location.reload()'>again</div>"));
     m_pages.add("unsaved", html("Unsaved", "<script>onbeforeunload=function(e){e.preventDefault();return e.returnValue='x'}"
                                            "</script><div style='height:400px'>unsaved</div>"));
@@ -346,10 +349,11 @@ void TestTraps::silencingOffer_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("reloads");    // the page goes on reloading once silenced
     QTest::addColumn<bool>("clickFirst"); // its second dialog needs the user's click
-    QTest::newRow("alert, then reload") << "alert-reload" << "Alert" << true << false;
-    QTest::newRow("confirm, then reload") << "confirm-reload" << "Confirm" << true << false;
-    QTest::newRow("prompt in a loop") << "prompt-loop" << "" << false << false;
-    QTest::newRow("alert, then leaving asks") << "unload-reload" << "Unload" << false << true;
+    QTest::addColumn<QString>("again");   // its title once it has asked again, unseen
+    QTest::newRow("alert, then reload") << "alert-reload" << "Alert" << true << false << "";
+    QTest::newRow("confirm, then reload") << "confirm-reload" << "Confirm" << true << false << "";
+    QTest::newRow("prompt in a loop") << "prompt-loop" << "" << false << false << "Asked 100";
+    QTest::newRow("alert, then leaving asks") << "unload-reload" << "Unload 1" << false << true << "Unload 2";
 }
 
 void TestTraps::silencingOffer()
@@ -358,6 +362,7 @@ void TestTraps::silencingOffer()
     QFETCH(QString, title);
     QFETCH(bool, reloads);
     QFETCH(bool, clickFirst);
+    QFETCH(QString, again);
     start("b");
     QVERIFY(loaded("B"));
     m_user->then([](ScreenDialog *first) {
@@ -385,7 +390,7 @@ void TestTraps::silencingOffer()
         connect(screen()->page(), &QWebEnginePage::navigationRequested, this, [&] { ++loads; });
         QTRY_VERIFY_WITH_TIMEOUT(loads >= 5, WayOut);
     } else {
-        QTest::qWait(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(screen()->page()->title(), again, WayOut);
     }
     QCOMPARE(m_user->unexpected, 0);
     QVERIFY(screenPage()->silenced());
