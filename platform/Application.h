@@ -31,8 +31,9 @@ public:
         reference = new T();
         adopt(reference);
     }
+    // The main window becomes visible, then the loop runs until it closes.
     int Run();
-    // What Run does first: the main window becomes visible.
+    // What Run does as the loop starts: the main window becomes visible.
     void ShowMainForm();
     void Terminate();
     void DestroyForms();
@@ -58,6 +59,8 @@ public:
 
 private:
     void adopt(TForm *form);
+    // Another of the program's windows (the splash) is up.
+    bool mainFormBehindAnother() const;
 
     QString m_title;
     std::vector<TForm *> m_forms;

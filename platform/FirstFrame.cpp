@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "platform/FirstFrame.h"
+#include "platform/X11.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -59,6 +60,9 @@ protected:
         if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow *>(watched)->isExposed()) {
             m_seen = true;
             qApp->removeEventFilter(this);
+            // The frame goes to the X server before the slow work holds the
+            // program: otherwise its pixels wait in the queue with it.
+            QTimer::singleShot(0, this, [] { flushWindowSystem(); });
             for (const auto &pending : m_pending)
                 post(pending, 0);
             m_pending.clear();

@@ -51,6 +51,7 @@ public:
     void applyDescription(const FormDescription &description);
     void DoCreate();
     bool visibleAtCreation() const { return m_visibleAtCreation; }
+    bool shownBefore() const { return m_placed; }
 
     // Made visible, raised and activated.
     void Show();
