@@ -105,13 +105,14 @@ int TApplication::Run()
         return 0;
     // Unseen behind the window shown first (the splash), the main window is
     // made ready and shown once that window's first frame is on screen, not
-    // before it: the loop would draw nothing meanwhile. It may have been
-    // shown by then (the splash ended early).
+    // before it: the loop would draw nothing meanwhile. Then it goes before
+    // the other slow work, as its content (the page) draws only once it
+    // shows. It may have been shown by then (the splash ended early).
     if (mainFormBehindAnother())
         afterFirstFrame(MainForm(), [this] {
             if (!MainForm()->shownBefore())
                 ShowMainForm();
-        });
+        }, FirstFrameTurn::First);
     else
         ShowMainForm();
     return QApplication::exec();

@@ -42,14 +42,14 @@ public:
         static Watch *watch = new Watch(qApp);
         return *watch;
     }
-    void add(std::shared_ptr<Pending> pending)
+    void add(std::shared_ptr<Pending> pending, FirstFrameTurn turn)
     {
         if (m_seen) {
             post(pending, 0);
             return;
         }
         post(pending, FallbackMs);
-        m_pending.push_back(std::move(pending));
+        m_pending.insert(turn == FirstFrameTurn::First ? m_pending.begin() : m_pending.end(), std::move(pending));
     }
 
 protected:
@@ -77,7 +77,7 @@ private:
 };
 } // namespace
 
-void afterFirstFrame(QObject *context, std::function<void()> action)
+void afterFirstFrame(QObject *context, std::function<void()> action, FirstFrameTurn turn)
 {
-    Watch::instance().add(std::make_shared<Pending>(Pending{context, std::move(action)}));
+    Watch::instance().add(std::make_shared<Pending>(Pending{context, std::move(action)}), turn);
 }
