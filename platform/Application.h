@@ -31,9 +31,10 @@ public:
         reference = new T();
         adopt(reference);
     }
-    // The main window becomes visible, then the loop runs until it closes.
+    // Runs the loop until the main window closes. The main window becomes
+    // visible as the loop starts; behind a splash, once the splash is drawn.
     int Run();
-    // What Run does as the loop starts: the main window becomes visible.
+    // What Run does to begin with: the main window becomes visible.
     void ShowMainForm();
     void Terminate();
     void DestroyForms();
