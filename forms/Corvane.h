@@ -30,7 +30,8 @@ public:
     TProgressBar *ProgressBar1;
     TFocusMark *FocusMark1;
     TNotice *Notice1;
-    TEdit *Edit2, *Edit1;
+    // Made once the window is about to show (TForm::buildLater).
+    TEdit *Edit2 = nullptr, *Edit1 = nullptr;
     TWebBrowser *WebBrowser1;
     TTimer *Timer1, *Timer2, *Timer3;
     TPopupMenu *PopupMenu1;
@@ -66,6 +67,7 @@ public:
 
 private:
     void loadDescription();
+    void loadInputs();
     // What assistive technology is told of a new zoom and of a page shown.
     void tellZoom();
     void tellPage();

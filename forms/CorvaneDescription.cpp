@@ -78,7 +78,24 @@ void TForm1::loadDescription()
     Notice1 = new TNotice(this, {.name = QStringLiteral("Notice1"),
         .accessible = {.role = QAccessible::Notification}});
 
-    // Windowed controls, above all painted ones, bottom to top.
+    // Windowed controls, above all painted ones. The inputs and their keys
+    // come once the window is about to show: the first input made loads the
+    // fonts, which would hold the splash back.
+    buildLater([this] { loadInputs(); });
+    WebBrowser1 = browserFactory(this);
+    WebBrowser1->applyDescription({.name = QStringLiteral("WebBrowser1"), .bounds = {130, 112, 484, 200},
+        .onCommandStateChange = [this](int command, bool enable) { WebBrowser1CommandStateChange(command, enable); },
+        .onNavigateComplete2 = [this] { WebBrowser1NavigateComplete2(); },
+        .onDocumentComplete = [this] { WebBrowser1DocumentComplete(); },
+        .onProgressChange = [this](int progress, int progressMax) { WebBrowser1ProgressChange(progress, progressMax); }});
+    Timer1 = new TTimer(this, {.interval = 5000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});
+    Timer2 = new TTimer(this, {.interval = 10, .enabled = false, .onTimer = [this] { Timer2Timer(); }});
+    Timer3 = new TTimer(this, {.interval = 1000, .enabled = true, .onTimer = [this] { Timer3Timer(); }});
+}
+
+// The inputs under the screen, bottom to top, their focus ring and the keys.
+void TForm1::loadInputs()
+{
     Edit2 = new TEdit(this, {.name = QStringLiteral("Edit2"), .bounds = {136, 280, 81, 19},
         .tabStop = true, .caretBlinks = false,
         .accessible = {.role = QAccessible::Pane, .name = QStringLiteral("Screen"),
@@ -91,12 +108,9 @@ void TForm1::loadDescription()
         .hint = QStringLiteral("Enter Url"),
         .accessible = {.role = QAccessible::EditableText, .name = QStringLiteral("Address")},
         .onKeyDown = [this](int key, Qt::KeyboardModifiers shift) { Edit1KeyDown(key, shift); }});
-    WebBrowser1 = browserFactory(this);
-    WebBrowser1->applyDescription({.name = QStringLiteral("WebBrowser1"), .bounds = {130, 112, 484, 200},
-        .onCommandStateChange = [this](int command, bool enable) { WebBrowser1CommandStateChange(command, enable); },
-        .onNavigateComplete2 = [this] { WebBrowser1NavigateComplete2(); },
-        .onDocumentComplete = [this] { WebBrowser1DocumentComplete(); },
-        .onProgressChange = [this](int progress, int progressMax) { WebBrowser1ProgressChange(progress, progressMax); }});
+    // Made after the screen, they still lie under it.
+    Edit2->stackUnder(WebBrowser1);
+    Edit1->stackUnder(WebBrowser1);
     setTabOrderList({Edit2, Edit1, WebBrowser1});
     // The key catcher lies under the page: its ring goes round the screen,
     // clear of the loading line.
@@ -126,8 +140,4 @@ void TForm1::loadDescription()
         {.keys = {QKeySequence(Qt::Key_F12), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)}, .onActivated = [this] { InspectKey(); }},
         {.keys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, .onActivated = [this] { CaptureKey(); }},
     });
-
-    Timer1 = new TTimer(this, {.interval = 5000, .enabled = true, .onTimer = [this] { Timer1Timer(); }});
-    Timer2 = new TTimer(this, {.interval = 10, .enabled = false, .onTimer = [this] { Timer2Timer(); }});
-    Timer3 = new TTimer(this, {.interval = 1000, .enabled = true, .onTimer = [this] { Timer3Timer(); }});
 }

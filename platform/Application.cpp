@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/Application.h"
 #include "platform/Accessible.h"
+#include "platform/FirstFrame.h"
 #include "platform/Form.h"
 #include "platform/Hints.h"
 
@@ -75,6 +76,12 @@ void TApplication::adopt(TForm *form)
         form->Show();
 }
 
+bool TApplication::mainFormBehindAnother() const
+{
+    TForm *main = MainForm();
+    return std::any_of(m_forms.begin(), m_forms.end(), [main](TForm *f) { return f != main && f->isVisible(); });
+}
+
 void TApplication::ShowMainForm()
 {
     TForm *main = MainForm();
@@ -83,8 +90,7 @@ void TApplication::ShowMainForm()
     // Behind a window shown first (the splash), which has the keys, the main
     // window shows without taking them: its turn comes when that window goes, and a
     // screen reader hears one activation, not a bounce between the two.
-    const bool behindAnother = std::any_of(m_forms.begin(), m_forms.end(), [main](TForm *f) { return f != main && f->isVisible(); });
-    if (behindAnother) {
+    if (mainFormBehindAnother()) {
         main->setAttribute(Qt::WA_ShowWithoutActivating);
         main->setFormVisible(true);
         main->setAttribute(Qt::WA_ShowWithoutActivating, false);
@@ -95,9 +101,20 @@ void TApplication::ShowMainForm()
 
 int TApplication::Run()
 {
-    ShowMainForm();
     if (m_terminated)
         return 0;
+    // Unseen behind the window shown first (the splash), the main window is
+    // made ready and shown once that window's first frame is on screen, not
+    // before it: the loop would draw nothing meanwhile. Then it goes before
+    // the other slow work, as its content (the page) draws only once it
+    // shows. It may have been shown by then (the splash ended early).
+    if (mainFormBehindAnother())
+        afterFirstFrame(MainForm(), [this] {
+            if (!MainForm()->shownBefore())
+                ShowMainForm();
+        }, FirstFrameTurn::First);
+    else
+        ShowMainForm();
     return QApplication::exec();
 }
 

@@ -31,8 +31,10 @@ public:
         reference = new T();
         adopt(reference);
     }
+    // Runs the loop until the main window closes. The main window becomes
+    // visible as the loop starts; behind a splash, once the splash is drawn.
     int Run();
-    // What Run does first: the main window becomes visible.
+    // What Run does to begin with: the main window becomes visible.
     void ShowMainForm();
     void Terminate();
     void DestroyForms();
@@ -58,6 +60,8 @@ public:
 
 private:
     void adopt(TForm *form);
+    // Another of the program's windows (the splash) is up.
+    bool mainFormBehindAnother() const;
 
     QString m_title;
     std::vector<TForm *> m_forms;

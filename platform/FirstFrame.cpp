@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "platform/FirstFrame.h"
+#include "platform/X11.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -41,14 +42,14 @@ public:
         static Watch *watch = new Watch(qApp);
         return *watch;
     }
-    void add(std::shared_ptr<Pending> pending)
+    void add(std::shared_ptr<Pending> pending, FirstFrameTurn turn)
     {
         if (m_seen) {
             post(pending, 0);
             return;
         }
         post(pending, FallbackMs);
-        m_pending.push_back(std::move(pending));
+        m_pending.insert(turn == FirstFrameTurn::First ? m_pending.begin() : m_pending.end(), std::move(pending));
     }
 
 protected:
@@ -59,6 +60,9 @@ protected:
         if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow *>(watched)->isExposed()) {
             m_seen = true;
             qApp->removeEventFilter(this);
+            // The frame goes to the X server before the slow work holds the
+            // program: otherwise its pixels wait in the queue with it.
+            QTimer::singleShot(0, this, [] { flushWindowSystem(); });
             for (const auto &pending : m_pending)
                 post(pending, 0);
             m_pending.clear();
@@ -73,7 +77,7 @@ private:
 };
 } // namespace
 
-void afterFirstFrame(QObject *context, std::function<void()> action)
+void afterFirstFrame(QObject *context, std::function<void()> action, FirstFrameTurn turn)
 {
-    Watch::instance().add(std::make_shared<Pending>(Pending{context, std::move(action)}));
+    Watch::instance().add(std::make_shared<Pending>(Pending{context, std::move(action)}), turn);
 }

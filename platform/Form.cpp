@@ -20,6 +20,7 @@
 #include <QWheelEvent>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 
 TForm::TForm()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -67,6 +68,21 @@ void TForm::applyDescription(const FormDescription &d)
     m_alphaBlend = d.alphaBlend;
     m_alphaBlendValue = d.alphaBlendValue;
     applyOpacity();
+}
+
+void TForm::buildLater(std::function<void()> build)
+{
+    m_lateParts = std::move(build);
+    afterFirstFrame(this, [this] { buildLateParts(); });
+}
+
+void TForm::buildLateParts()
+{
+    if (!m_lateParts)
+        return;
+    std::exchange(m_lateParts, {})();
+    // The shape keeps windowed controls whole: it is made anew with them.
+    m_shapeStale = true;
 }
 
 void TForm::DoCreate()
@@ -151,6 +167,7 @@ QScreen *monitorOf(QWidget *window)
 void TForm::setVisible(bool visible)
 {
     if (visible && !isVisible()) {
+        buildLateParts();
         placeOnFirstShowing();
         ensureShape();
         shownOrder.removeAll(QPointer<TForm>(this));

@@ -49,8 +49,14 @@ public:
     ~TForm() override;
 
     void applyDescription(const FormDescription &description);
+    // Parts of the window that nothing needs before it shows and that take
+    // a while to make (inputs: the first one made loads the fonts): made on
+    // its first showing, or once the program's first frame is on screen,
+    // whichever comes first.
+    void buildLater(std::function<void()> build);
     void DoCreate();
     bool visibleAtCreation() const { return m_visibleAtCreation; }
+    bool shownBefore() const { return m_placed; }
 
     // Made visible, raised and activated.
     void Show();
@@ -121,6 +127,7 @@ private:
     // when the event queue runs empty.
     void checkPointer();
     void placeOnFirstShowing();
+    void buildLateParts();
     // A hidden window's shape is made when it is shown or asked for.
     void updateShape();
     void ensureShape();
@@ -151,6 +158,7 @@ private:
     bool m_shapeStale = false;
     QTimer m_shapeTimer;
     QTimer m_hintTimer;
+    std::function<void()> m_lateParts;
     std::function<void()> m_endProgram;
     std::function<void()> m_onCreate;
     std::function<void()> m_onShow;

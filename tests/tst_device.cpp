@@ -27,6 +27,7 @@ private Q_SLOTS:
     void urlBarHint();
     void keyCatcherHasFocusFirst();
     void shapeCutsKeyAndSurround();
+    void inputsUnderTheScreen();
     void clock();
 
     void enterNavigates_data();
@@ -201,6 +202,19 @@ void TestDevice::shapeCutsKeyAndSurround()
     const QRect screen(130, 112, 484, 200);
     QCOMPARE(shape.intersected(screen), QRegion(screen));
     QCOMPARE(Form1->WebBrowser1->geometry(), screen);
+}
+
+// The windowed controls bottom to top: the key catcher, the URL bar, the
+// screen, which hides the key catcher lying under it.
+void TestDevice::inputsUnderTheScreen()
+{
+    QWidgetList windowed;
+    for (QObject *child : Form1->children())
+        if (auto *w = qobject_cast<QWidget *>(child); w && !w->isWindow())
+            windowed << w;
+    QCOMPARE(windowed, (QWidgetList{Form1->Edit2, Form1->Edit1, Form1->WebBrowser1}));
+    QCOMPARE(Form1->childAt(Form1->Edit2->geometry().center()), static_cast<QWidget *>(Form1->WebBrowser1));
+    QCOMPARE(Form1->childAt(Form1->Edit1->geometry().center()), static_cast<QWidget *>(Form1->Edit1));
 }
 
 void TestDevice::clock()
