@@ -32,6 +32,9 @@ TForm::TForm()
     connect(&m_shapeTimer, &QTimer::timeout, this, &TForm::updateShape);
     m_hintTimer.setSingleShot(true);
     m_hintTimer.setInterval(Hints::Pause);
+    // Found by its name, a test lets the pause pass at once.
+    m_hintTimer.setParent(this);
+    m_hintTimer.setObjectName(QStringLiteral("hintPause"));
     connect(&m_hintTimer, &QTimer::timeout, this, &TForm::showHint);
 }
 

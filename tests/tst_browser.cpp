@@ -350,7 +350,16 @@ void TestBrowser::progressOfALoad()
     });
     m_browser->Navigate(url);
     QTRY_VERIFY_WITH_TIMEOUT(!progress.isEmpty() && progress.last() == -1, 30000);
-    QTest::qWait(300); // nothing after the end
+    // Nothing after the end: what the engine tells of a load comes before it
+    // starts the next, here one the test asks for and waits out.
+    qsizetype nextStarts = -1;
+    connect(m_browser->page(), &QWebEnginePage::loadStarted, this, [&] {
+        if (nextStarts < 0)
+            nextStarts = progress.size();
+    });
+    m_browser->Navigate(m_pages.url("titled"));
+    QTRY_VERIFY_WITH_TIMEOUT(nextStarts >= 0 && progress.size() > nextStarts && progress.last() == -1, 30000);
+    progress.resize(nextStarts);
     QCOMPARE(progress.count(-1), 1);
     QCOMPARE(progress.last(), -1);
     progress.removeLast();
@@ -373,7 +382,8 @@ void TestBrowser::pageConsoleStaysInItsCategory()
     consoleLines.clear();
     const QtMessageHandler previous = qInstallMessageHandler(collectConsole);
     QVERIFY(load("console"));
-    QTest::qWait(300);
+    // The engine passes on what the page wrote before it answers a script sent after.
+    QCOMPARE(pageValue(m_browser->page(), QStringLiteral("1")).toInt(), 1);
     QVERIFY2(consoleLines.isEmpty(), qPrintable(consoleLines.join('\n'))); // quiet unless asked for
 
     QLoggingCategory::setFilterRules(QStringLiteral("corvane.page.console=true"));

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QCursor>
+#include <QDesktopServices>
 #include <QMessageBox>
 #include <QScopeGuard>
 #include <QScreen>
@@ -98,6 +99,7 @@ private:
     void start(const QString &page);
     void clickPage();
     QStringList launched() const;
+    QStringList launchedBeforeMarker() const;
     TEngineBrowser *screen() const { return static_cast<TEngineBrowser *>(Form1->WebBrowser1); }
     // The title as the page sets it now (the title line follows only loads).
     QString pageTitle() const { return screen()->page()->title(); }
@@ -181,6 +183,19 @@ QStringList TestContainment::launched() const
     return QString::fromUtf8(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// What the program handed to the desktop before now. A launch of the test's
+// own, handed over the same way after them, ends the log: once its line is
+// there, the earlier launches have written theirs.
+QStringList TestContainment::launchedBeforeMarker() const
+{
+    const QString marker = QStringLiteral("mailto:marker@example.com");
+    if (!QDesktopServices::openUrl(QUrl(marker)) || !QTest::qWaitFor([&] { return launched().contains(marker); }, 30000))
+        return {QStringLiteral("(the marker was not launched)")};
+    QStringList before = launched();
+    before.removeAll(marker);
+    return before;
+}
+
 void TestContainment::externalLinkAsksFirst()
 {
     start("mail");
@@ -225,12 +240,14 @@ void TestContainment::externalLinksNeedAClickEach()
     QVERIFY(box);
     QVERIFY(box->text().contains(QLatin1String("mailto:n0@example.com")));
     QTRY_COMPARE_WITH_TIMEOUT(pageTitle(), QStringLiteral("Done"), 10000);
+    // The page made its requests before it said so; the engine hands them
+    // over before it answers a script of the page's: no more to come.
+    QCOMPARE(pageValue(screen()->page(), QStringLiteral("document.title")).toString(), QStringLiteral("Done"));
     QTest::keyClick(box, Qt::Key_Escape);
     QTRY_VERIFY_WITH_TIMEOUT(openBoxes().isEmpty(), 10000);
-    QTest::qWait(300);
     QCOMPARE(most, 1);
     QVERIFY(openBoxes().isEmpty());
-    QVERIFY(launched().isEmpty());
+    QCOMPARE(launchedBeforeMarker(), QStringList());
     Program::type(m_pages.url("next"));
     QVERIFY(Program::pageShown("Next", 10000));
 }
@@ -339,8 +356,7 @@ void TestContainment::externalLinksNeverAsRoot()
     QCOMPARE(box->buttons().size(), 1);
     press(box, box->button(QMessageBox::Ok));
     QTRY_VERIFY_WITH_TIMEOUT(openBoxes().isEmpty(), 10000);
-    QTest::qWait(300);
-    QVERIFY(launched().isEmpty());
+    QCOMPARE(launchedBeforeMarker(), QStringList());
 }
 
 void TestContainment::typedExternalAddressAsks()
@@ -389,8 +405,9 @@ void TestContainment::newWindowsLoadWhatThePageCould()
     connect(screen()->page(), &QWebEnginePage::newWindowRequested, this,
             [&](QWebEngineNewWindowRequest &request) { asked << request.requestedUrl().toString(); });
     clickPage();
+    // The program has had its say by now (its handler runs first), and a
+    // load it starts has begun.
     QTRY_VERIFY_WITH_TIMEOUT(!asked.isEmpty(), 10000);
-    QTest::qWait(300);
     QVERIFY(Program::pageShown(shown, 10000));
     QCOMPARE(screen()->LocationURL(), shown == "B" ? m_pages.url("b") : m_pages.url("opener"));
     QCOMPARE(Form1->Edit1->text(), screen()->LocationURL());

@@ -163,8 +163,11 @@ void TestDesktop::initTestCase()
     };
     m_pages.add("aa", page("#40a040"));
     m_pages.add(QString(300, QLatin1Char('a')), page("#4040a0"));
-    m_pages.add("console", page("#a04040", "<img src='missing.png'><script>console.log('log'); console.info('info');"
-                                          "console.warn('warning'); console.error('error'); nothing();</script>"));
+    // Its colour comes once it has written and its picture has failed.
+    m_pages.add("console", page("#804040", "<img src='missing.png'><script>console.log('log'); console.info('info');"
+                                          "console.warn('warning'); console.error('error'); nothing();</script>"
+                                          "<script>onload = () => document.documentElement.style.background = '#a04040';"
+                                          "</script>"));
     m_program.setProcessEnvironment(environment());
     m_program.start(QStringLiteral(CORVANE_BINARY), {});
     QVERIFY(m_program.waitForStarted());
@@ -261,7 +264,6 @@ void TestDesktop::terminalStaysQuiet()
     // A page that writes to its console and asks for what is not there.
     navigate(m_device, m_pages.url("console"));
     QVERIFY(showsPage(qRgb(0xa0, 0x40, 0x40)));
-    QTest::qWait(500);
     click(m_device + QPoint(661, 192));
     QVERIFY(eventually([] { return viewable(Home); }, 20000));
     click(window(Home).geometry.topLeft() + QPoint(307, 456)); // exit
@@ -307,8 +309,14 @@ void TestDesktop::errorBoxTitledByProgramFile()
 {
     // Started under another name, the program still titles its error box by
     // its own file: a page that stops answering fails the zoom click.
-    m_pages.add("busy", "<!DOCTYPE html><html style='background:#a0a040'><head><title>Busy</title></head>"
-                        "<body onload='setTimeout(() => { for (;;); }, 1500)'></body></html>");
+    // Once the test lets its "go" through, it asks for "looping" and waits
+    // for the answer; its loop comes next, so the page answers nothing once
+    // it has asked.
+    m_pages.add("busy", "<!DOCTYPE html><html style='background:#a0a040'><head><title>Busy</title></head><body>"
+                        "<script>fetch('held/go').then(() => { const r = new XMLHttpRequest();"
+                        " r.open('GET', 'looping', false); r.send(); for (;;); });</script></body></html>");
+    m_pages.add("go", "", "text/plain");
+    m_pages.add("looping", "", "text/plain");
     cleanupTestCase(); // one program on the display at a time
     QProcess program;
     const auto end = qScopeGuard([&] {
@@ -320,9 +328,11 @@ void TestDesktop::errorBoxTitledByProgramFile()
     QVERIFY(program.waitForStarted());
     QVERIFY(eventually([] { return settled(Device) && !viewable(Splash); }, 60000));
     const QPoint device = window(Device).geometry.topLeft();
+    m_pages.hold();
     navigate(device, m_pages.url("busy"));
     QVERIFY(eventually([&] { return at(screenshot(), device + QPoint(372, 250)) == qRgb(0xa0, 0xa0, 0x40); }, 30000));
-    QTest::qWait(2000); // the page's loop has begun
+    m_pages.release();
+    QVERIFY(eventually([&] { return m_pages.hits("looping") > 0; }, 30000));
     click(device + QPoint(753, 100)); // zoom in
     QVERIFY(eventually([] { return viewable(QStringLiteral("Corvane")); }, 60000));
     QVERIFY(!viewable(QStringLiteral("Sim")));

@@ -7,7 +7,9 @@
 #include "platform/Picture.h"
 
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSpontaneKeyEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -150,7 +152,14 @@ void TestDevice::hints()
     QFETCH(QPoint, point);
     QFETCH(QString, hint);
     QTest::mouseMove(Form1, QPoint(60, 300)); // the skin has none
-    QTest::qWait(700);
+    // The pause passes at once: a hint on its way would show now.
+    auto *pause = Form1->findChild<QTimer *>(QStringLiteral("hintPause"));
+    QVERIFY(pause);
+    const int interval = pause->interval();
+    QSignalSpy passed(pause, &QTimer::timeout);
+    pause->start(0);
+    QVERIFY(passed.wait(5000));
+    pause->setInterval(interval);
     QVERIFY(!QToolTip::isVisible());
     QTest::mouseMove(Form1, point);
     QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible(), 5000);

@@ -6,6 +6,7 @@
 #include "XTools.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <cmath>
 
@@ -35,6 +36,16 @@ int keyPixels(const QImage &window)
         for (int x = 0; x < window.width(); ++x)
             count += (window.pixel(x, y) & 0xffffff) == (Key & 0xffffff);
     return count;
+}
+
+// How many colours the pixels in that rectangle of device pixels have.
+int colours(const QImage &window, const QRect &area)
+{
+    QSet<QRgb> seen;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            seen.insert(window.pixel(x, y));
+    return int(seen.size());
 }
 
 QImage shotOf(const Window &w)
@@ -102,8 +113,13 @@ void TestHighDensity::windowsAtScale()
     const Window handset = window(Device);
     QCOMPARE(handset.geometry.size(), QSize(device(770), device(386)));
     QCOMPARE(handset.shape, shape);
-    QTest::qWait(500);
-    QImage shot = shotOf(handset);
+    // Once the read-me's text shows in the screen, the window is drawn whole:
+    // the page comes in the same flush as the pictures around it.
+    QImage shot;
+    QVERIFY2(eventually([&] {
+        shot = shotOf(handset);
+        return colours(shot, QRect(device(272), device(210), device(200), device(80))) > 1;
+    }, 30000), "the read-me");
     QCOMPARE(keyPixels(shot), 0);
     if (twice) {
         QVERIFY2(mixedBlocks(shot, QRect(736, 34, 34, 38)) > 30, "zoom out");
@@ -133,10 +149,9 @@ void TestHighDensity::windowsAtScale()
     QVERIFY(eventually([] { return viewable(About); }, 10000));
     const Window about = window(About);
     QCOMPARE(about.geometry.size(), QSize(device(426), device(261)));
-    if (twice) {
-        QTest::qWait(300);
-        QVERIFY2(mixedBlocks(shotOf(about), QRect(16, 16, 385, 40)) > 30, "About text");
-    }
+    if (twice)
+        QVERIFY2(eventually([&] { return mixedBlocks(shotOf(about), QRect(16, 16, 385, 40)) > 30; }, 10000),
+                 "About text");
     click(about.geometry.topLeft() + QPoint(device(204), device(243)));
     QVERIFY(eventually([] { return !viewable(About); }, 10000));
 }

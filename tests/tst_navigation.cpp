@@ -5,6 +5,7 @@
 #include "PageServer.h"
 #include "Program.h"
 #include "TestMain.h"
+#include "browser/AccessQueue.h"
 #include "browser/EngineBrowser.h"
 #include "browser/StartPage.h"
 
@@ -214,7 +215,10 @@ void TestNavigation::keysAndWheelScroll()
 
     QTest::mouseClick(Form1->Edit1, Qt::LeftButton);
     QTest::keyClick(Form1->Edit1, Qt::Key_Down);
-    QTest::qWait(100);
+    // Once the program's scrolls have all been answered, the page is where they took it.
+    auto *accesses = static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page()->findChild<AccessQueue *>();
+    QVERIFY(accesses);
+    QTRY_VERIFY_WITH_TIMEOUT(!accesses->busy(), 30000);
     QCOMPARE(pageValue(ScrolledY).toInt(), 10);
     QWheelEvent notch(QPointF(20, 10), Form1->Edit1->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);

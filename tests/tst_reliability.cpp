@@ -327,7 +327,9 @@ void TestReliability::hostilePages()
     QVERIFY(loaded(title));
     if (page == "file.bin") // asked where to save it, once
         QTRY_COMPARE_WITH_TIMEOUT(answerer.saveQuestions, 1, 20000);
-    QTest::qWait(500);
+    // What the page's scripts asked of the engine has reached the program
+    // before the page answers a script of the test's.
+    QCOMPARE(pageValue(screen()->page(), QStringLiteral("document.title")).toString(), title);
     QCOMPARE(Form1->geometry(), geometry);
     QCOMPARE(Form1->shape(), shape);
     QVERIFY(Form1->isVisible());
@@ -347,28 +349,39 @@ void TestReliability::hostilePages()
     type(m_pages.url("next"));
     QVERIFY(loaded("Next"));
     QVERIFY(m_program->errors.isEmpty());
+    // Nor asked again while the next page loaded.
+    QCOMPARE(answerer.saveQuestions, page == "file.bin" ? 1 : 0);
 }
 
 void TestReliability::badAddresses_data()
 {
     QTest::addColumn<QString>("address");
-    QTest::newRow("empty") << "";
-    QTest::newRow("spaces only") << "   ";
-    QTest::newRow("colons") << "::::";
-    QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('a'));
-    QTest::newRow("javascript URL") << "javascript:void(document.title='js')";
-    QTest::newRow("missing file") << "file:///nonexistent/corvane/x.html";
-    QTest::newRow("closed local port") << "http://127.0.0.1:1/";
-    QTest::newRow("unresolvable host") << "http://no-such-host.invalid/";
+    QTest::addColumn<bool>("shows"); // a page in its place: a notice, an error page, the file's
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("spaces only") << "   " << true;
+    QTest::newRow("colons") << "::::" << true;
+    QTest::newRow("1 MB") << QString(1 << 20, QLatin1Char('a')) << true;
+    QTest::newRow("javascript URL") << "javascript:void(document.title='js')" << false;
+    QTest::newRow("missing file") << "file:///nonexistent/corvane/x.html" << true;
+    QTest::newRow("closed local port") << "http://127.0.0.1:1/" << true;
+    QTest::newRow("unresolvable host") << "http://no-such-host.invalid/" << true;
 }
 
 void TestReliability::badAddresses()
 {
     QFETCH(QString, address);
+    QFETCH(bool, shows);
     start("b");
     QVERIFY(loaded("B"));
+    QSignalSpy complete(screen(), &TWebBrowser::DocumentComplete);
     type(address);
-    QTest::qWait(200);
+    // The program is done with the address once the page in its place is
+    // complete; where none comes, once the page shown has answered a script
+    // sent after it.
+    if (shows)
+        QTRY_VERIFY_WITH_TIMEOUT(!complete.isEmpty(), 30000);
+    else
+        QCOMPARE(pageValue(screen()->page(), QStringLiteral("1")).toInt(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!screen()->page()->isLoading(), 30000);
     QVERIFY(Form1->isVisible());
     QCOMPARE(Form1->size(), QSize(770, 386));
