@@ -4,6 +4,7 @@
 #include "browser/LocalFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -169,13 +170,21 @@ const char *const placeScript = R"JS((function (anchor) {
 })(%1))JS";
 } // namespace
 
+std::function<qint64()> LocalWatch::clock = [] {
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+};
+
 LocalWatch::LocalWatch(QWebEnginePage *page, QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent)
     , m_page(page)
 {
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &LocalWatch::settle);
-    m_clock.start();
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LocalWatch::changed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LocalWatch::folderChanged);
     connect(page, &QWebEnginePage::urlChanged, this, &LocalWatch::follow);
@@ -330,7 +339,12 @@ LocalWatch::Stamp LocalWatch::stamp(const QString &path)
 
 void LocalWatch::saved(const QString &path)
 {
-    m_pending.insert(path, {stamp(path), m_clock.elapsed()});
+    // A second word of the same save (the watcher tells each part of a
+    // write) changes nothing: the moment counts from the last change.
+    const Stamp now = stamp(path);
+    const auto known = m_pending.constFind(path);
+    if (known == m_pending.cend() || !(known->stamp == now))
+        m_pending.insert(path, {now, clock()});
     if (!m_settle.isActive())
         m_settle.start(QuietMs);
 }
@@ -340,11 +354,12 @@ void LocalWatch::settle()
     // Still being written, however long it takes: another moment. A half
     // written page shown would be a reload too many.
     qint64 wait = 0;
+    const qint64 at = clock();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         const Stamp now = stamp(it.key());
         if (!(now == it->stamp))
-            *it = {now, m_clock.elapsed()};
-        wait = std::max(wait, QuietMs - (m_clock.elapsed() - it->changed));
+            *it = {now, at};
+        wait = std::max(wait, QuietMs - (at - it->changed));
     }
     if (wait > 0)
         return m_settle.start(int(wait));

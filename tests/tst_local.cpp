@@ -60,6 +60,7 @@ private Q_SLOTS:
     void brokenStylesheetKeepsTheOld();
     void editorsSavesGiveOneChange_data();
     void editorsSavesGiveOneChange();
+    void saveCountsOnceQuiet();
     void pageLeftIsNoLongerWatched();
     void typedFolderListsItsFiles();
 
@@ -555,6 +556,60 @@ void TestLocal::editorsSavesGiveOneChange()
     QTRY_VERIFY_WITH_TIMEOUT(!watch->settling() && !m_browser->page()->isLoading(), 10000);
     QCOMPARE(swapped.size() + reloads.size(), 1);
     QCOMPARE(swapped.size(), file.endsWith(QLatin1String(".css")) ? 1 : 0);
+}
+
+// A file that keeps changing is not shown until it has stayed the same for
+// the quiet moment, on the watch's clock (driven here); then once.
+void TestLocal::saveCountsOnceQuiet()
+{
+    constexpr qint64 quiet = 40; // ms, as the user is told
+    qint64 now = 1000;
+    int reads = 0; // each look of the watch reads the clock
+    const auto steady = LocalWatch::clock;
+    LocalWatch::clock = [&] {
+        ++reads;
+        return now;
+    };
+    const auto restore = qScopeGuard([&steady] { LocalWatch::clock = steady; });
+    // Once the watch has looked again at the time now, nothing is shown yet.
+    LocalWatch *watch = nullptr;
+    QSignalSpy *swaps = nullptr;
+    const auto looksAndWaits = [&] {
+        const int seen = reads;
+        QTRY_VERIFY_WITH_TIMEOUT(reads > seen, 10000);
+        QVERIFY(watch->settling());
+        QCOMPARE(swaps->size(), 0);
+    };
+    showStatefulPage();
+    watch = m_browser->localWatch();
+    QSignalSpy swapped(watch, &LocalWatch::swapping);
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    swaps = &swapped;
+    QVERIFY(writeFile(site("swap.css"), "#linked { color: rgb(2, 2, 2); }"));
+    QTRY_VERIFY_WITH_TIMEOUT(watch->settling(), 10000);
+    looksAndWaits();
+    if (QTest::currentTestFailed())
+        return;
+    // Each part written just within the moment starts it again.
+    for (int part = 3; part <= 5; ++part) {
+        now += quiet - 1;
+        QVERIFY(writeFile(site("swap.css"), "#linked { color: rgb(" + QByteArray::number(part) + ", 8, 9); }    "
+                                            + QByteArray(part, ' ')));
+        looksAndWaits();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    now += quiet - 1;
+    looksAndWaits();
+    if (QTest::currentTestFailed())
+        return;
+    now += 1;
+    QTRY_COMPARE_WITH_TIMEOUT(swapped.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("getComputedStyle(document.getElementById('linked')).color"
+                                                  " == 'rgb(5, 8, 9)'")).toBool(), 10000);
+    QVERIFY(!watch->settling());
+    QCOMPARE(swapped.size(), 1);
+    QCOMPARE(reloads.size(), 0);
 }
 
 void TestLocal::pageLeftIsNoLongerWatched()
