@@ -38,7 +38,9 @@ const char *const loadedScript = R"JS((function () {
   try { performance.getEntriesByType('resource').forEach(function (e) { urls.push([e.name, '']); }); } catch (e) {}
   document.querySelectorAll('link[href],script[src],img[src],source[src],iframe[src],frame[src],video[src],audio[src],embed[src],object[data]')
     .forEach(function (e) {
-      var kind = e.tagName === 'IMG' && !e.srcset ? 'picture' : e.tagName === 'LINK' && e.relList.contains('stylesheet') ? 'style' : 'other';
+      // The handset shows no icon: a page's icon is what the page shows of it elsewhere, if anything.
+      var kind = e.tagName === 'IMG' && !e.srcset ? 'picture' : e.tagName === 'LINK' && e.relList.contains('stylesheet') ? 'style'
+               : e.tagName === 'LINK' && e.relList.contains('icon') ? '' : 'other';
       urls.push([e.href || e.src || e.data, kind]);
     });
   return urls.filter(function (u) { return typeof u[0] === 'string' && /^(file|%1):/.test(u[0]); });
@@ -260,6 +262,7 @@ void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
         return;
     const Kind kind = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeStylesheet ? Kind::Style
                     : info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage    ? Kind::Picture
+                    : info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeFavicon  ? Kind::Unknown
                                                                                            : Kind::Other;
     if (page == m_shown)
         add(target.toLocalFile(), kind);

@@ -391,14 +391,15 @@ void TestLocal::savesReloadInPlace()
 
 // A page with state of its own: a variable its script set, a field to type
 // into, a place scrolled to; a stylesheet linked, one imported by it, one
-// imported by the page's own style, and a picture.
+// imported by the page's own style, and a picture that is also its icon.
 QByteArray TestLocal::statefulPage()
 {
     QByteArray tall;
     for (int i = 0; i < 40; ++i)
         tall += "<p style='height:200px;margin:0'>paragraph " + QByteArray::number(i) + "</p>";
     return "<!DOCTYPE html><html><head><title>Stateful</title><link rel=stylesheet href=swap.css>"
-           "<link rel=stylesheet href=importing.css><style>@import url(inlined.css);</style></head>"
+           "<link rel=stylesheet href=importing.css><style>@import url(inlined.css);</style>"
+           "<link rel=icon href=swap.png></head>"
            "<body style='margin:0'><img id=picture src=swap.png><p id=linked>linked</p><p id=imported>imported</p>"
            "<p id=inlined>inlined</p><input id=field>" + tall
          + "<script>window.state = String(Math.random()); window.removed = [];"
@@ -501,7 +502,7 @@ void TestLocal::brokenStylesheetKeepsTheOld()
     // The new link failed and went; the old one is there still.
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("removed.some(function (h) { return /corvane-swap/.test(h); })")).toBool(), 15000);
     QVERIFY(value(QStringLiteral("getComputedStyle(document.getElementById('linked')).color == 'rgb(1, 1, 1)'")).toBool());
-    QCOMPARE(value(QStringLiteral("document.querySelectorAll('link').length")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("document.querySelectorAll('link[rel=stylesheet]').length")).toInt(), 2);
     QVERIFY(QFile::remove(site("swap.css")));
     QVERIFY(writeFile(site("swap.css.new"), "#linked { color: rgb(7, 8, 9); }"));
     QCOMPARE(std::rename(QFile::encodeName(site("swap.css.new")).constData(), QFile::encodeName(site("swap.css")).constData()), 0);
