@@ -342,8 +342,8 @@ LocalWatch::Stamp LocalWatch::stamp(const QString &path)
 
 void LocalWatch::saved(const QString &path)
 {
-    // A second word of the same save (the watcher tells each part of a
-    // write) changes nothing: the moment counts from the last change.
+    // The watcher may tell of one write more than once: a file unchanged
+    // since keeps the moment it has waited already.
     const Stamp now = stamp(path);
     const auto known = m_pending.constFind(path);
     if (known == m_pending.cend() || !(known->stamp == now))
