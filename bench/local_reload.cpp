@@ -6,11 +6,14 @@
 // - a saved stylesheet: from the save to the first frame drawn with the new
 //   style, the page not reloaded; the plain view swaps the same link for one
 //   with a new query at the moment of its save;
+// - a saved picture: from the save to the first frame drawn with the new
+//   picture, the page not reloaded; the plain view gives its pictures of that
+//   file a new query at the moment of its save;
 // - the saved page: from the save to the first frame drawn after the reloaded
 //   page has loaded; the plain view reloads at the moment of its save.
-// Takes the two copies' page and stylesheet paths (ours, then the plain
-// view's); prints "style-ours style-peer page-ours page-peer" in ms, medians
-// of 10, then each round's figures.
+// Takes the two copies' page, stylesheet and SVG picture paths (ours, then the
+// plain view's); prints "style-ours style-peer page-ours page-peer
+// picture-ours picture-peer" in ms, medians of 10, then each round's figures.
 #include "app/CreateForms.h"
 #include "app/Startup.h"
 #include "browser/EngineBrowser.h"
@@ -89,8 +92,9 @@ double untilReloadDrawn(QWebEnginePage *page, QWidget *drawer, const std::functi
     QObject::disconnect(done);
     return guard.isActive() ? clock.nsecsElapsed() / 1e6 : -1;
 }
-// From now until the first frame drawn whose page has the style looked for.
-double untilStyleDrawn(QWebEnginePage *page, QWidget *drawer, const QString &expected, const std::function<void()> &start)
+// From now until the first frame drawn whose page gives the value looked for.
+double untilDrawn(QWebEnginePage *page, QWidget *drawer, const QString &probe, const QString &expected,
+                  const std::function<void()> &start)
 {
     QEventLoop loop;
     QElapsedTimer clock;
@@ -107,8 +111,7 @@ double untilStyleDrawn(QWebEnginePage *page, QWidget *drawer, const QString &exp
     } asker;
     asker.paint = [&, alive] {
         const double t = clock.nsecsElapsed() / 1e6;
-        page->runJavaScript(QStringLiteral("getComputedStyle(document.documentElement).outlineColor"),
-                            [&, alive, t](const QVariant &v) {
+        page->runJavaScript(probe, [&, alive, t](const QVariant &v) {
                                 if (*alive && at < 0 && v.toString() == expected) {
                                     at = t;
                                     loop.quit();
@@ -146,17 +149,21 @@ int main(int argc, char *argv[])
 {
     prepareProcess();
     QApplication qt(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s PAGE.html STYLE.css PEER-PAGE.html PEER-STYLE.css\n", argv[0]);
+    if (argc < 7) {
+        std::fprintf(stderr, "usage: %s PAGE.html STYLE.css PICTURE.svg PEER-PAGE.html PEER-STYLE.css PEER-PICTURE.svg\n",
+                     argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[1]);
     const QString style = QString::fromLocal8Bit(argv[2]);
-    const QString peerPath = QString::fromLocal8Bit(argv[3]);
-    const QString peerStyle = QString::fromLocal8Bit(argv[4]);
+    const QString picture = QString::fromLocal8Bit(argv[3]);
+    const QString peerPath = QString::fromLocal8Bit(argv[4]);
+    const QString peerStyle = QString::fromLocal8Bit(argv[5]);
+    const QString peerPicture = QString::fromLocal8Bit(argv[6]);
     const QByteArray content = readAll(path);
     const QByteArray sheet = readAll(style);
-    if (content.isEmpty() || sheet.isEmpty())
+    const QByteArray svg = readAll(picture);
+    if (content.isEmpty() || sheet.isEmpty() || !svg.contains("width=\""))
         return 2;
 
     TApplication app(QStringLiteral("corvane"));
@@ -191,7 +198,7 @@ int main(int argc, char *argv[])
     QWidget *plainDrawer = plain.focusProxy();
     pause(1000);
 
-    std::vector<double> styleOurs, stylePeer, ours, peer;
+    std::vector<double> styleOurs, stylePeer, ours, peer, pictureOurs, picturePeer;
     int saves = 0;
     const auto save = [&] {
         write(path, content + "\n<!-- save " + QByteArray::number(++saves) + " -->\n");
@@ -202,17 +209,38 @@ int main(int argc, char *argv[])
         return sheet + "\nhtml { outline: 1px solid " + outline(n).toLatin1() + " }\n";
     };
     const QString file = QFileInfo(peerStyle).fileName();
+    const QString outlined = QStringLiteral("getComputedStyle(document.documentElement).outlineColor");
+    // Each save of the picture gives it a width of its own.
+    const QString pictureName = QFileInfo(peerPicture).fileName();
+    const QString pictureWidth = QStringLiteral("String([].find.call(document.images, function (i) {"
+                                                " return i.src.indexOf('%1') >= 0; }).naturalWidth)").arg(pictureName);
+    const auto drawnWidth = [&](int n) {
+        QByteArray out = svg;
+        const int at = out.indexOf("width=\"") + 7;
+        out.replace(at, out.indexOf('"', at) - at, QByteArray::number(17 + n % 40));
+        return out;
+    };
     for (int round = 0; round < 11; ++round) {
         const int n = ++saves;
-        const double so = untilStyleDrawn(screen->page(), drawer, outline(n), [&] { write(style, styled(n)); });
+        const double so = untilDrawn(screen->page(), drawer, outlined, outline(n), [&] { write(style, styled(n)); });
         pause(500);
-        const double sp = untilStyleDrawn(plain.page(), plainDrawer, outline(n), [&] {
+        const double sp = untilDrawn(plain.page(), plainDrawer, outlined, outline(n), [&] {
             write(peerStyle, styled(n));
             plain.page()->runJavaScript(QStringLiteral(
                 "(function () { var l = [].find.call(document.querySelectorAll('link[rel=stylesheet]'),"
                 " function (e) { return e.href.indexOf('%1') >= 0; }), n = l.cloneNode();"
                 " n.href = l.href + (l.href.indexOf('?') < 0 ? '?' : '&') + 'v=%2';"
                 " n.onload = function () { l.remove(); }; l.after(n); })()").arg(file).arg(n));
+        });
+        pause(500);
+        const QString width = QString::number(17 + n % 40);
+        const double io = untilDrawn(screen->page(), drawer, pictureWidth, width, [&] { write(picture, drawnWidth(n)); });
+        pause(500);
+        const double ip = untilDrawn(plain.page(), plainDrawer, pictureWidth, width, [&] {
+            write(peerPicture, drawnWidth(n));
+            plain.page()->runJavaScript(QStringLiteral(
+                "[].forEach.call(document.images, function (i) { if (i.src.indexOf('%1') >= 0)"
+                " i.src = i.src.replace(/[?].*$/, '') + '?v=%2'; })").arg(pictureName).arg(n));
         });
         pause(500);
         const double o = untilReloadDrawn(screen->page(), drawer, save);
@@ -228,10 +256,14 @@ int main(int argc, char *argv[])
         stylePeer.push_back(sp);
         ours.push_back(o);
         peer.push_back(p);
+        pictureOurs.push_back(io);
+        picturePeer.push_back(ip);
     }
-    std::printf("%.1f %.1f %.1f %.1f\n", median(styleOurs), median(stylePeer), median(ours), median(peer));
+    std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", median(styleOurs), median(stylePeer), median(ours), median(peer),
+                median(pictureOurs), median(picturePeer));
     for (size_t i = 0; i < ours.size(); ++i)
-        std::printf("%.1f %.1f %.1f %.1f\n", styleOurs[i], stylePeer[i], ours[i], peer[i]);
+        std::printf("%.1f %.1f %.1f %.1f %.1f %.1f\n", styleOurs[i], stylePeer[i], ours[i], peer[i], pictureOurs[i],
+                    picturePeer[i]);
     app.DestroyForms();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "browser/LocalFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -37,7 +38,9 @@ const char *const loadedScript = R"JS((function () {
   try { performance.getEntriesByType('resource').forEach(function (e) { urls.push([e.name, '']); }); } catch (e) {}
   document.querySelectorAll('link[href],script[src],img[src],source[src],iframe[src],frame[src],video[src],audio[src],embed[src],object[data]')
     .forEach(function (e) {
-      var kind = e.tagName === 'IMG' && !e.srcset ? 'picture' : e.tagName === 'LINK' && e.relList.contains('stylesheet') ? 'style' : 'other';
+      // The handset shows no icon: a page's icon is what the page shows of it elsewhere, if anything.
+      var kind = e.tagName === 'IMG' && !e.srcset ? 'picture' : e.tagName === 'LINK' && e.relList.contains('stylesheet') ? 'style'
+               : e.tagName === 'LINK' && e.relList.contains('icon') ? '' : 'other';
       urls.push([e.href || e.src || e.data, kind]);
     });
   return urls.filter(function (u) { return typeof u[0] === 'string' && /^(file|%1):/.test(u[0]); });
@@ -169,13 +172,21 @@ const char *const placeScript = R"JS((function (anchor) {
 })(%1))JS";
 } // namespace
 
+std::function<qint64()> LocalWatch::clock = [] {
+    static const QElapsedTimer since = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return since.elapsed();
+};
+
 LocalWatch::LocalWatch(QWebEnginePage *page, QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent)
     , m_page(page)
 {
     m_settle.setSingleShot(true);
     connect(&m_settle, &QTimer::timeout, this, &LocalWatch::settle);
-    m_clock.start();
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &LocalWatch::changed);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &LocalWatch::folderChanged);
     connect(page, &QWebEnginePage::urlChanged, this, &LocalWatch::follow);
@@ -251,6 +262,7 @@ void LocalWatch::interceptRequest(QWebEngineUrlRequestInfo &info)
         return;
     const Kind kind = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeStylesheet ? Kind::Style
                     : info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeImage    ? Kind::Picture
+                    : info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeFavicon  ? Kind::Unknown
                                                                                            : Kind::Other;
     if (page == m_shown)
         add(target.toLocalFile(), kind);
@@ -330,7 +342,12 @@ LocalWatch::Stamp LocalWatch::stamp(const QString &path)
 
 void LocalWatch::saved(const QString &path)
 {
-    m_pending.insert(path, {stamp(path), m_clock.elapsed()});
+    // The watcher may tell of one write more than once: a file unchanged
+    // since keeps the moment it has waited already.
+    const Stamp now = stamp(path);
+    const auto known = m_pending.constFind(path);
+    if (known == m_pending.cend() || !(known->stamp == now))
+        m_pending.insert(path, {now, clock()});
     if (!m_settle.isActive())
         m_settle.start(QuietMs);
 }
@@ -340,11 +357,12 @@ void LocalWatch::settle()
     // Still being written, however long it takes: another moment. A half
     // written page shown would be a reload too many.
     qint64 wait = 0;
+    const qint64 at = clock();
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         const Stamp now = stamp(it.key());
         if (!(now == it->stamp))
-            *it = {now, m_clock.elapsed()};
-        wait = std::max(wait, QuietMs - (m_clock.elapsed() - it->changed));
+            *it = {now, at};
+        wait = std::max(wait, QuietMs - (at - it->changed));
     }
     if (wait > 0)
         return m_settle.start(int(wait));

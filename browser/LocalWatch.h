@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
-#include <QElapsedTimer>
 #include <QFileSystemWatcher>
 #include <QHash>
 #include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineUrlRequestInterceptor>
+#include <functional>
 
 class QWebEnginePage;
 
@@ -30,6 +30,9 @@ public:
     // this long (editors write in parts, or truncate, then write); saves
     // within it merge into one swap or reload.
     static constexpr int QuietMs = 40;
+    // Milliseconds on a steady clock, by which the quiet moment is told; a
+    // test puts its own clock here.
+    static std::function<qint64()> clock;
     // A page of thousands of pictures would use up the system's watches.
     static constexpr int MaxFiles = 512;
     // How long the reload waits for the page to say what is at its top.
@@ -60,7 +63,7 @@ private:
     static Stamp stamp(const QString &path);
     struct Pending {
         Stamp stamp;
-        qint64 changed = 0; // on the watch's clock, when last seen to change
+        qint64 changed = 0; // on the clock, when last seen to change
     };
 
     void follow(const QUrl &url);
@@ -84,5 +87,4 @@ private:
     QHash<QUrl, QHash<QString, Kind>> m_early; // local files asked for by a page not yet shown
     QTimer m_settle;
     QString m_anchor; // the element at the top before the reload, to put back after it
-    QElapsedTimer m_clock;
 };

@@ -60,6 +60,7 @@ private Q_SLOTS:
     void brokenStylesheetKeepsTheOld();
     void editorsSavesGiveOneChange_data();
     void editorsSavesGiveOneChange();
+    void saveCountsOnceQuiet();
     void pageLeftIsNoLongerWatched();
     void typedFolderListsItsFiles();
 
@@ -390,14 +391,15 @@ void TestLocal::savesReloadInPlace()
 
 // A page with state of its own: a variable its script set, a field to type
 // into, a place scrolled to; a stylesheet linked, one imported by it, one
-// imported by the page's own style, and a picture.
+// imported by the page's own style, and a picture that is also its icon.
 QByteArray TestLocal::statefulPage()
 {
     QByteArray tall;
     for (int i = 0; i < 40; ++i)
         tall += "<p style='height:200px;margin:0'>paragraph " + QByteArray::number(i) + "</p>";
     return "<!DOCTYPE html><html><head><title>Stateful</title><link rel=stylesheet href=swap.css>"
-           "<link rel=stylesheet href=importing.css><style>@import url(inlined.css);</style></head>"
+           "<link rel=stylesheet href=importing.css><style>@import url(inlined.css);</style>"
+           "<link rel=icon href=swap.png></head>"
            "<body style='margin:0'><img id=picture src=swap.png><p id=linked>linked</p><p id=imported>imported</p>"
            "<p id=inlined>inlined</p><input id=field>" + tall
          + "<script>window.state = String(Math.random()); window.removed = [];"
@@ -500,7 +502,7 @@ void TestLocal::brokenStylesheetKeepsTheOld()
     // The new link failed and went; the old one is there still.
     QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("removed.some(function (h) { return /corvane-swap/.test(h); })")).toBool(), 15000);
     QVERIFY(value(QStringLiteral("getComputedStyle(document.getElementById('linked')).color == 'rgb(1, 1, 1)'")).toBool());
-    QCOMPARE(value(QStringLiteral("document.querySelectorAll('link').length")).toInt(), 2);
+    QCOMPARE(value(QStringLiteral("document.querySelectorAll('link[rel=stylesheet]').length")).toInt(), 2);
     QVERIFY(QFile::remove(site("swap.css")));
     QVERIFY(writeFile(site("swap.css.new"), "#linked { color: rgb(7, 8, 9); }"));
     QCOMPARE(std::rename(QFile::encodeName(site("swap.css.new")).constData(), QFile::encodeName(site("swap.css")).constData()), 0);
@@ -555,6 +557,60 @@ void TestLocal::editorsSavesGiveOneChange()
     QTRY_VERIFY_WITH_TIMEOUT(!watch->settling() && !m_browser->page()->isLoading(), 10000);
     QCOMPARE(swapped.size() + reloads.size(), 1);
     QCOMPARE(swapped.size(), file.endsWith(QLatin1String(".css")) ? 1 : 0);
+}
+
+// A file that keeps changing is not shown until it has stayed the same for
+// the quiet moment, on the watch's clock (driven here); then once.
+void TestLocal::saveCountsOnceQuiet()
+{
+    constexpr qint64 quiet = 40; // ms, as the user is told
+    qint64 now = 1000;
+    int reads = 0; // each look of the watch reads the clock
+    const auto steady = LocalWatch::clock;
+    LocalWatch::clock = [&] {
+        ++reads;
+        return now;
+    };
+    const auto restore = qScopeGuard([&steady] { LocalWatch::clock = steady; });
+    // Once the watch has looked again at the time now, nothing is shown yet.
+    LocalWatch *watch = nullptr;
+    QSignalSpy *swaps = nullptr;
+    const auto looksAndWaits = [&] {
+        const int seen = reads;
+        QTRY_VERIFY_WITH_TIMEOUT(reads > seen, 10000);
+        QVERIFY(watch->settling());
+        QCOMPARE(swaps->size(), 0);
+    };
+    showStatefulPage();
+    watch = m_browser->localWatch();
+    QSignalSpy swapped(watch, &LocalWatch::swapping);
+    QSignalSpy reloads(watch, &LocalWatch::reloading);
+    swaps = &swapped;
+    QVERIFY(writeFile(site("swap.css"), "#linked { color: rgb(2, 2, 2); }"));
+    QTRY_VERIFY_WITH_TIMEOUT(watch->settling(), 10000);
+    looksAndWaits();
+    if (QTest::currentTestFailed())
+        return;
+    // Each part written just within the moment starts it again.
+    for (int part = 3; part <= 5; ++part) {
+        now += quiet - 1;
+        QVERIFY(writeFile(site("swap.css"), "#linked { color: rgb(" + QByteArray::number(part) + ", 8, 9); }    "
+                                            + QByteArray(part, ' ')));
+        looksAndWaits();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    now += quiet - 1;
+    looksAndWaits();
+    if (QTest::currentTestFailed())
+        return;
+    now += 1;
+    QTRY_COMPARE_WITH_TIMEOUT(swapped.size(), 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(value(QStringLiteral("getComputedStyle(document.getElementById('linked')).color"
+                                                  " == 'rgb(5, 8, 9)'")).toBool(), 10000);
+    QVERIFY(!watch->settling());
+    QCOMPARE(swapped.size(), 1);
+    QCOMPARE(reloads.size(), 0);
 }
 
 void TestLocal::pageLeftIsNoLongerWatched()
