@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 // Frames a page paints at another zoom than the chosen one: a page records its
-// body's computed zoom at every animation frame while its two pictures take
+// zoom at every animation frame while its two pictures take
 // 3 s to arrive. Prints "frames-at-zoom-1 frames" for one load.
 //   bench_zoom_frames [--document-complete-only]
 // With the option the view gets no early zoom: the page is zoomed only when
@@ -32,8 +32,10 @@ public:
 };
 
 const QByteArray Page =
-    "<!DOCTYPE html><html><head><title>Late pictures</title><script>window.zooms=[];"
-    "(function frame(){if(document.body)zooms.push(getComputedStyle(document.body).zoom);"
+    "<!DOCTYPE html><html><head><meta name='viewport' content='width=device-width'><title>Late pictures</title>"
+    // The zoom as the layout has it: the screen's 484 px over the page's width.
+    "<script>window.zooms=[];"
+    "(function frame(){if(document.body)zooms.push(String(Math.round(48400/innerWidth)/100));"
     "requestAnimationFrame(frame);})();</script></head><body><h1>Late pictures</h1>"
     "<img src='picture?1'><img src='picture?2'><p>Two pictures that take three seconds.</p></body></html>";
 const QByteArray Picture =
