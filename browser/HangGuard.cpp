@@ -41,6 +41,7 @@ void HangGuard::watch(const std::function<void()> &go)
     // A second request while the first waits keeps the first one's clock.
     if (watching() || m_page->renderProcessPid() <= 0)
         return;
+    m_asked.start();
     m_patience.start();
     m_probes.start();
     probe();
@@ -65,7 +66,10 @@ void HangGuard::probe()
     m_page->runJavaScript(QStringLiteral("1"), QWebEngineScript::ApplicationWorld, [self](const QVariant &answer) {
         if (!self || !answer.isValid() || !self->watching())
             return;
-        if (self->m_untilGone)
+        // Alive, but it may still freeze before it lets go (a page about to
+        // loop when the user asked): it lets go unwatched only once it has
+        // kept answering for the whole patience.
+        if (self->m_untilGone || self->m_asked.elapsed() < Patience)
             self->m_patience.start();
         else
             self->settle();

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #pragma once
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -8,9 +9,10 @@
 class QWebEnginePage;
 
 // Lets the user leave a page that no longer answers: while a request to go
-// elsewhere waits, the page is asked for a sign of life; if none comes within
+// elsewhere waits, the page is asked for signs of life; if none comes within
 // a few seconds its renderer is ended and the request made again, as a
-// browser's "page unresponsive, exit page" does.
+// browser's "page unresponsive, exit page" does. The watch ends when another
+// page shows, or once the page has kept answering for those seconds.
 class HangGuard : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +42,7 @@ private:
     std::function<void()> m_go;
     QTimer m_patience;
     QTimer m_probes;
+    QElapsedTimer m_asked; // since the request the watch is for
     bool m_retrying = false;
     bool m_untilGone = false;
 };
