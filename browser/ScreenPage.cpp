@@ -52,8 +52,10 @@ ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
             if (!isLoading())
                 m_completion.start();
         }
+        m_arriving = m_leaving.isValid();
         m_leaving.invalidate();
     });
+    connect(this, &QWebEnginePage::loadFinished, this, [this] { m_arriving = false; });
 }
 
 bool ScreenPage::leaving() const
@@ -169,7 +171,9 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     // Nor may it cancel the request by heading for another program, which
     // it could only ask for.
     const bool elsewhere = isMainFrame && type != NavigationTypeTyped && AddressPolicy::isExternal(url);
-    if (!(ownReload || elsewhere) || !leaving())
+    // A press on the page left can still send its request just after the
+    // asked page came, while that one loads.
+    if (!(ownReload || elsewhere) || !(leaving() || (elsewhere && m_arriving)))
         return true;
     if (!m_again.isActive())
         m_again.start();

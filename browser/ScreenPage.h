@@ -66,6 +66,7 @@ private:
     std::function<void()> m_request; // the user's last request to go elsewhere
     QTimer m_again;
     QElapsedTimer m_leaving; // since the user asked for another page, until it came
+    bool m_arriving = false;  // the page asked for came and is loading
     QElapsedTimer m_consoleSecond;
     int m_consoleLines = 0;
     int m_consoleDropped = 0;
