@@ -487,8 +487,10 @@ void TestTraps::pageLeadingElsewhereLetsGo()
     QVERIFY(loaded("Next", WayOut));
     QCOMPARE(Form1->Edit1->text(), url("next"));
     const auto widgets = QApplication::topLevelWidgets();
-    for (QWidget *w : widgets)
-        QVERIFY(!qobject_cast<QMessageBox *>(w) || !w->isVisible());
+    for (QWidget *w : widgets) {
+        const auto *box = qobject_cast<QMessageBox *>(w);
+        QVERIFY2(!box || !box->isVisible(), qPrintable(box ? box->windowTitle() + ": " + box->text() : QString()));
+    }
 }
 
 void TestTraps::leftPageGetsTheHangLimit_data()
