@@ -157,4 +157,29 @@ inline Figures measure(int root)
     figures.valid = true;
     return figures;
 }
+
+// Each process of the tree as kind:anonymous KiB (Anonymous and shared
+// memory from smaps_rollup), to tell which one grows.
+inline std::string anonymousByProcess(int root)
+{
+    std::vector<int> tree;
+    collect(root, childrenByParent(), tree);
+    std::string out;
+    for (int pid : tree) {
+        const std::string base = "/proc/" + std::to_string(pid);
+        std::ifstream cmdline(base + "/cmdline");
+        std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+        const size_t type = command.find("--type=");
+        const std::string kind =
+            type == std::string::npos ? "main" : command.substr(type + 7, command.find_first_of(std::string(" \0", 2), type) - type - 7);
+        std::ifstream rollup(base + "/smaps_rollup");
+        std::string line;
+        unsigned long kib = 0, value = 0;
+        while (std::getline(rollup, line))
+            if (std::sscanf(line.c_str(), "Anonymous: %lu", &value) == 1 || std::sscanf(line.c_str(), "Pss_Shmem: %lu", &value) == 1)
+                kib += value;
+        out += " " + kind + ":" + std::to_string(kib);
+    }
+    return out;
+}
 } // namespace TreeMemory

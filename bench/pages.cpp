@@ -55,30 +55,6 @@ void until(Sender *sender, Signal signal, const std::function<void()> &start)
     QObject::disconnect(c);
 }
 
-// Each process of the tree as kind:anonymous KiB, to tell which one grows.
-std::string anonymousByProcess(int root)
-{
-    std::vector<int> tree;
-    TreeMemory::collect(root, TreeMemory::childrenByParent(), tree);
-    std::string out;
-    for (int pid : tree) {
-        const std::string base = "/proc/" + std::to_string(pid);
-        std::ifstream cmdline(base + "/cmdline");
-        std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        const size_t type = command.find("--type=");
-        const std::string kind =
-            type == std::string::npos ? "main" : command.substr(type + 7, command.find_first_of(std::string(" \0", 2), type) - type - 7);
-        std::ifstream rollup(base + "/smaps_rollup");
-        std::string line;
-        unsigned long kib = 0, value = 0;
-        while (std::getline(rollup, line))
-            if (std::sscanf(line.c_str(), "Anonymous: %lu", &value) == 1 || std::sscanf(line.c_str(), "Pss_Shmem: %lu", &value) == 1)
-                kib += value;
-        out += " " + kind + ":" + std::to_string(kib);
-    }
-    return out;
-}
-
 // The tree's own KiB, measured by the tool in a process of its own.
 unsigned long measureTree()
 {
@@ -152,17 +128,17 @@ int main(int argc, char *argv[])
     }
     pause(IdleMs);
     const unsigned long before = measureTree();
-    std::fprintf(stderr, "before: %lu KiB,%s\n", before, anonymousByProcess(getpid()).c_str());
+    std::fprintf(stderr, "before: %lu KiB,%s\n", before, TreeMemory::anonymousByProcess(getpid()).c_str());
     for (int i = 1; i < urls.size(); ++i) {
         visit(urls[i]);
         pause(SettleMs);
     }
     pause(IdleMs);
     const unsigned long after = measureTree();
-    std::fprintf(stderr, "after: %lu KiB,%s\n", after, anonymousByProcess(getpid()).c_str());
+    std::fprintf(stderr, "after: %lu KiB,%s\n", after, TreeMemory::anonymousByProcess(getpid()).c_str());
     pause(LaterMs - IdleMs);
     const unsigned long later = measureTree();
-    std::fprintf(stderr, "later: %lu KiB,%s\n", later, anonymousByProcess(getpid()).c_str());
+    std::fprintf(stderr, "later: %lu KiB,%s\n", later, TreeMemory::anonymousByProcess(getpid()).c_str());
     std::printf("%lu %lu %lu\n", before, after, later);
     if (app)
         app->DestroyForms();

@@ -29,30 +29,6 @@
 #include <unistd.h>
 
 namespace {
-// Each process of the tree as kind:anonymous KiB (Anonymous and shared
-// memory from smaps_rollup), to tell which one grows.
-std::string anonymousByProcess(int root)
-{
-    std::vector<int> tree;
-    TreeMemory::collect(root, TreeMemory::childrenByParent(), tree);
-    std::string out;
-    for (int pid : tree) {
-        const std::string base = "/proc/" + std::to_string(pid);
-        std::ifstream cmdline(base + "/cmdline");
-        std::string command((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
-        const size_t type = command.find("--type=");
-        const std::string kind = type == std::string::npos ? "main" : command.substr(type + 7, command.find('\0', type) - type - 7);
-        std::ifstream rollup(base + "/smaps_rollup");
-        std::string line;
-        unsigned long kib = 0, value = 0;
-        while (std::getline(rollup, line))
-            if ((std::sscanf(line.c_str(), "Anonymous: %lu", &value) == 1) || (std::sscanf(line.c_str(), "Pss_Shmem: %lu", &value) == 1))
-                kib += value;
-        out += " " + kind + ":" + std::to_string(kib);
-    }
-    return out;
-}
-
 // The tree's figures, measured by the tool in a process of its own: measuring
 // here would grow this process's heap by what the measuring needs.
 TreeMemory::Figures measureTree()
@@ -124,7 +100,7 @@ int main(int argc, char *argv[])
             if (round == 50)
                 after50 = long(now.ownKiB);
             std::fprintf(stderr, "round %d: tree %lu KiB, plain PSS %lu KiB, anonymous KiB%s\n", round,
-                         (unsigned long)now.ownKiB, (unsigned long)now.pssKiB, anonymousByProcess(getpid()).c_str());
+                         (unsigned long)now.ownKiB, (unsigned long)now.pssKiB, TreeMemory::anonymousByProcess(getpid()).c_str());
         }
     }
     QTimer::singleShot(2000, &qt, &QCoreApplication::quit);
