@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "browser/CompletionWatch.h"
+#include "platform/SteadyClock.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -32,11 +32,8 @@ CompletionWatch::CompletionWatch(QWebEnginePage *page)
 
 CompletionWatch::CompletionWatch(Page page) : m_page(std::move(page))
 {
-    if (!m_page.clock) {
-        auto steady = std::make_shared<QElapsedTimer>();
-        steady->start();
-        m_page.clock = [steady] { return steady->elapsed(); };
-    }
+    if (!m_page.clock)
+        m_page.clock = steadyClockMs;
     m_poll.setInterval(Interval);
     connect(&m_poll, &QTimer::timeout, this, &CompletionWatch::check);
 }

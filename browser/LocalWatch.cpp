@@ -2,9 +2,9 @@
 // SPDX-License-Identifier: MIT
 #include "browser/LocalWatch.h"
 #include "browser/LocalFiles.h"
+#include "platform/SteadyClock.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -172,14 +172,7 @@ const char *const placeScript = R"JS((function (anchor) {
 })(%1))JS";
 } // namespace
 
-std::function<qint64()> LocalWatch::clock = [] {
-    static const QElapsedTimer since = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return since.elapsed();
-};
+std::function<qint64()> LocalWatch::clock = steadyClockMs;
 
 LocalWatch::LocalWatch(QWebEnginePage *page, QObject *parent)
     : QWebEngineUrlRequestInterceptor(parent)

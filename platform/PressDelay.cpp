@@ -1,23 +1,16 @@
 // SPDX-FileCopyrightText: 2026 The Corvane developers
 // SPDX-License-Identifier: MIT
 #include "platform/PressDelay.h"
+#include "platform/SteadyClock.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
-std::function<qint64()> PressDelay::clock = [] {
-    static const QElapsedTimer since = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return since.elapsed();
-};
+std::function<qint64()> PressDelay::clock = steadyClockMs;
 
 PressDelay::PressDelay(QWidget *window, const QList<QAbstractButton *> &buttons)
     : QObject(window), m_window(window)
