@@ -369,9 +369,13 @@ void TestDeveloper::menuKeyOverThePageOpensItsMenu()
     QWidget *input = screen()->view()->focusProxy();
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(300, 150)); // into the page
     QTRY_VERIFY_WITH_TIMEOUT(input->hasFocus(), 10000);
-    QTest::keyClick(input, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // A key before the engine takes the page's input is lost, as a click
+    // is: pressed until the menu opens.
     QMenu *menu = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())), 10000);
+    QVERIFY(QTest::qWaitFor([&] {
+        QTest::keyClick(input, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        return QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())); }, 1000);
+    }, 30000));
     // The page's menu, not the handset's, over the screen.
     QStringList items;
     for (QAction *a : menu->actions())
