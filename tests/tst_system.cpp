@@ -696,7 +696,10 @@ void TestSystem::endedDuringADownloadItLeavesNothing()
     const QByteArray testDisplay = qgetenv("DISPLAY");
     const QByteArray display = ':' + QByteArray::number(testDisplay.mid(1).toInt() + 1 + signal % 9);
     QProcess xserver;
-    xserver.start(QStringLiteral("Xvfb"), {QString::fromLatin1(display), "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+    // Without -noreset it starts over once its last client (the probe below)
+    // has gone, and a program connecting meanwhile finds no display.
+    xserver.start(QStringLiteral("Xvfb"), {QString::fromLatin1(display), "-displayfd", "1", "-screen", "0", "1280x1024x24",
+                                           "-nolisten", "tcp", "-noreset"});
     QVERIFY(xserver.waitForStarted());
     QVERIFY2(eventually([&] { return xserver.canReadLine() || xserver.state() != QProcess::Running; }, 30000)
                  && xserver.state() == QProcess::Running,
