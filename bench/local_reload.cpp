@@ -44,6 +44,14 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// A round that brings nothing in this long is given up.
+void giveUpAfter(QTimer &guard, QEventLoop &loop)
+{
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
+    guard.start(20000);
+}
+
 void pause(int ms)
 {
     QEventLoop loop;
@@ -80,9 +88,7 @@ double untilReloadDrawn(QWebEnginePage *page, QWidget *drawer, const std::functi
     auto done = QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&] { loaded = true; });
     Paints paints(drawer, &loop);
     QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(20000);
+    giveUpAfter(guard, loop);
     clock.start();
     start();
     // A frame drawn before the load is over is not the page reloaded.
@@ -120,9 +126,7 @@ double untilDrawn(QWebEnginePage *page, QWidget *drawer, const QString &probe, c
     };
     drawer->installEventFilter(&asker);
     QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, &QEventLoop::quit);
-    guard.start(20000);
+    giveUpAfter(guard, loop);
     clock.start();
     start();
     loop.exec();

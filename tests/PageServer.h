@@ -106,13 +106,25 @@ public:
     // topSection() names the one at the top of the viewport.
     static QByteArray sections()
     {
-        QByteArray body = "<a id='to25' href='#section-25'>to 25</a>" + latePictures();
+        return page("Sections", "<a id='to25' href='#section-25'>to 25</a>" + latePictures() + sixtySections("h2")
+                                    + topSectionScript());
+    }
+    // The sixty sections alone, their labels in the given element (none: bare text).
+    static QByteArray sixtySections(const QByteArray &label = {})
+    {
+        const QByteArray open = label.isEmpty() ? QByteArray() : "<" + label + ">";
+        const QByteArray close = label.isEmpty() ? QByteArray() : "</" + label + ">";
+        QByteArray body;
         for (int i = 1; i <= 60; ++i)
-            body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'><h2>Section "
-                  + QByteArray::number(i) + "</h2></section>";
-        body += "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
-                "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script>";
-        return page("Sections", body);
+            body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'>" + open + "Section "
+                  + QByteArray::number(i) + close + "</section>";
+        return body;
+    }
+    // topSection() names the section at the top of the viewport.
+    static QByteArray topSectionScript()
+    {
+        return "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
+               "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script>";
     }
 
 private:

@@ -404,14 +404,10 @@ void TestDeveloper::menuKeyOverThePageOpensItsMenu()
 // section now at the top.
 QByteArray editedPage(const QByteArray &title)
 {
-    QByteArray body = "<img id=picture src=picture.png><span id=word style='font:40px own'>mmmmmmmmiiii</span>";
-    for (int i = 1; i <= 60; ++i)
-        body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'>Section "
-              + QByteArray::number(i) + "</section>";
+    const QByteArray body = "<img id=picture src=picture.png><span id=word style='font:40px own'>mmmmmmmmiiii</span>"
+                            + PageServer::sixtySections();
     return "<!DOCTYPE html><html><head><title>" + title + "</title><style>@font-face{font-family:own;src:url(own.ttf)}"
-           "</style></head><body style='margin:0'>" + body
-         + "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
-           "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script></body></html>";
+           "</style></head><body style='margin:0'>" + body + PageServer::topSectionScript() + "</body></html>";
 }
 
 void TestDeveloper::editsAreFollowed_data()

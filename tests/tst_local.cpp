@@ -31,14 +31,9 @@ bool writeFile(const QString &path, const QByteArray &content)
 // top of the viewport.
 QByteArray sections(const QByteArray &title, const QByteArray &first = {})
 {
-    QByteArray body = first;
-    for (int i = 1; i <= 60; ++i)
-        body += "<section id='section-" + QByteArray::number(i) + "' style='height:300px;margin:0'>Section "
-              + QByteArray::number(i) + "</section>";
     return "<!DOCTYPE html><html><head><title>" + title + "</title><link rel=stylesheet href=watch.css></head>"
-           "<body style='margin:0'><img id=picture src=watch.png>" + body
-         + "<script>function topSection(){var e=document.elementFromPoint(innerWidth/2,3);"
-           "while(e&&!/^section-/.test(e.id))e=e.parentElement;return e?e.id:'';}</script></body></html>";
+           "<body style='margin:0'><img id=picture src=watch.png>" + first + PageServer::sixtySections()
+         + PageServer::topSectionScript() + "</body></html>";
 }
 } // namespace
 
