@@ -96,7 +96,9 @@ struct Program {
                 return true;
             QTest::qWait(20);
         }
-        qWarning() << "title line:" << Form1->Label1->Caption().left(80);
+        const QWebEnginePage *page = static_cast<TEngineBrowser *>(Form1->WebBrowser1)->page();
+        qWarning() << "title line:" << Form1->Label1->Caption().left(80) << "page:" << page->url().toString().left(80)
+                   << (page->isLoading() ? "loading" : "loaded") << "engine's title:" << page->title().left(80);
         return false;
     }
 
