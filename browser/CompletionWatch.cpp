@@ -51,11 +51,17 @@ void CompletionWatch::urlChanged()
 
 // The engine's own end makes a watch under way moot. Not the end of the
 // document left, which can be told after the asked one has come (its
-// report waits while a handler of the end before it waits for the page).
+// report waits while a handler of the end before it waits for the page),
+// or once the page shows the asked address, before that one commits. The
+// engine counts the load over then and tells no end of the asked one.
 void CompletionWatch::loadEnded(bool ok, const QUrl &url)
 {
-    if (!ok || url != m_page.url())
+    if (!ok)
         return;
+    if (url != m_page.url()) {
+        start();
+        return;
+    }
     ++m_endsTold;
     m_poll.stop();
 }

@@ -123,6 +123,8 @@ void TestPageAccess::completionToldOnce_data()
         << QStringList{"started", "ended a", "url b", "start", "answer complete b"} << 2 << false;
     QTest::newRow("the end of the page left, told late")
         << QStringList{"started", "url b", "start", "ended a", "answer complete b"} << 2 << false;
+    QTest::newRow("the end of the page left, told at the asked address before it came")
+        << QStringList{"started", "url b", "ended a", "answer complete a", "answer loading b", "answer complete b"} << 2 << false;
     // Its last look takes whatever document is shown; after that it stops.
     QTest::newRow("the last look before the limit")
         << QStringList{"started", "url b", "start", "after limit-50", "answer complete a"} << 1 << false;
