@@ -402,7 +402,7 @@ void TEngineBrowser::GoBack()
     page();
     movingOn();
     userRequest();
-    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Back); });
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Back); }, ScreenPage::Request::HistoryStep);
 }
 
 void TEngineBrowser::GoForward()
@@ -410,7 +410,7 @@ void TEngineBrowser::GoForward()
     page();
     movingOn();
     userRequest();
-    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); });
+    m_page->leave([this] { m_page->triggerAction(QWebEnginePage::Forward); }, ScreenPage::Request::HistoryStep);
 }
 
 QString TEngineBrowser::LocationURL() const

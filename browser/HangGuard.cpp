@@ -15,8 +15,6 @@ HangGuard::HangGuard(QWebEnginePage *page)
     m_probes.setInterval(ProbeInterval);
     connect(&m_patience, &QTimer::timeout, this, &HangGuard::endPage);
     connect(&m_probes, &QTimer::timeout, this, &HangGuard::probe);
-    // A new document took the screen: the old one let go.
-    connect(page, &QWebEnginePage::urlChanged, this, &HangGuard::settle);
     // A request that loads no other page (a download, no content) ends too.
     connect(page, &QWebEnginePage::loadFinished, this, [this] {
         if (m_untilGone)

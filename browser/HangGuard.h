@@ -32,10 +32,11 @@ public:
     // A renderer that ends now ends for the user's request, which follows:
     // no notice of a stopped page belongs in its place.
     bool takesOver() const { return watching() || m_retrying; }
+    // Another document took the screen: the old one let go.
+    void settle();
 
 private:
     void probe();
-    void settle();
     void endPage();
 
     QWebEnginePage *m_page;

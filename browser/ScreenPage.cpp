@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
+#include <QWebEngineHistory>
 #include <QWebEngineView>
 #include <utility>
 
@@ -43,7 +44,11 @@ ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
         if (leaving() && m_request)
             m_request();
     });
-    connect(this, &QWebEnginePage::urlChanged, this, [this] {
+    connect(this, &QWebEnginePage::urlChanged, this, [this] { noteShown(true); });
+    connect(this, &QWebEnginePage::titleChanged, this, [this] { noteShown(false); });
+    connect(this, &QWebEnginePage::loadProgress, this, [this] { noteShown(false); });
+    connect(this, &ScreenPage::documentShown, &m_hangs, &HangGuard::settle);
+    connect(this, &ScreenPage::documentShown, this, [this] {
         // The asked page came: errors of the one left behind may report again.
         if (m_leaving.isValid()) {
             if (Application)
@@ -58,6 +63,23 @@ ScreenPage::ScreenPage(QWebEngineProfile *profile, QObject *parent)
     connect(this, &QWebEnginePage::loadFinished, this, [this] { m_arriving = false; });
 }
 
+void ScreenPage::noteShown(bool addressTold)
+{
+    // Outside a request, and for a step through history (whose entry is the
+    // asked one from the start), a new address tells the new document.
+    if (!leaving() || m_historyStep) {
+        if (addressTold)
+            Q_EMIT documentShown();
+        return;
+    }
+    // Else the engine can tell the asked address before its document has
+    // come (when the request cut another load short), and then not again:
+    // the document shown is the history's entry, once committed.
+    const QWebEngineHistory *entries = history();
+    if (entries->currentItem().url() != m_leftEntry || entries->currentItemIndex() != m_leftIndex)
+        Q_EMIT documentShown();
+}
+
 bool ScreenPage::leaving() const
 {
     return m_leaving.isValid() && m_leaving.elapsed() < LeaveGrace;
@@ -68,10 +90,16 @@ ScreenDialog *ScreenPage::dialog() const
     return m_dialog;
 }
 
-void ScreenPage::leave(const std::function<void()> &go)
+void ScreenPage::leave(const std::function<void()> &go, Request request)
 {
     m_silenced = false;
     m_dialogs = 0;
+    if (!leaving()) {
+        m_left = url();
+        m_leftEntry = history()->currentItem().url();
+        m_leftIndex = history()->currentItemIndex();
+    }
+    m_historyStep = request == Request::HistoryStep;
     m_leaving.start();
     m_request = go;
     m_hangs.watch(go);
@@ -166,7 +194,7 @@ bool ScreenPage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
     }
     // The page being left may reload itself over the user's request and
     // take its place: it may not, and the request is made again.
-    const bool ownReload = isMainFrame && url == this->url() && type != NavigationTypeTyped
+    const bool ownReload = isMainFrame && url == m_left && type != NavigationTypeTyped
                            && type != NavigationTypeBackForward && type != NavigationTypeLinkClicked;
     // Nor may it cancel the request by heading for another program, which
     // it could only ask for.

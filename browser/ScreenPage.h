@@ -29,7 +29,8 @@ public:
 
     // The user asks for another page; `go` makes the request once the page's
     // dialog is closed, and again if the page had to be ended to let go.
-    void leave(const std::function<void()> &go);
+    enum class Request { Address, HistoryStep };
+    void leave(const std::function<void()> &go, Request request = Request::Address);
     // The user's reload, which the page being left may not take for its own.
     void reloadForUser(bool bypassCache);
     // Reports the document's end as loadFinished once it is complete: the
@@ -43,6 +44,8 @@ public:
 Q_SIGNALS:
     // The user asks for another page (leave()).
     void userLeaves();
+    // Another document took the screen.
+    void documentShown();
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
@@ -57,6 +60,7 @@ private:
     enum class Kind { Alert, Confirm, Prompt, BeforeUnload };
     bool ask(Kind kind, const QUrl &origin, const QString &message, QString *value = nullptr);
     bool leaving() const;
+    void noteShown(bool addressTold);
 
     bool m_silenced = false;
     bool m_userReload = false; // the next reload is the user's
@@ -67,6 +71,10 @@ private:
     QTimer m_again;
     QElapsedTimer m_leaving; // since the user asked for another page, until it came
     bool m_arriving = false;  // the page asked for came and is loading
+    QUrl m_left;              // the page being left: its address, its history entry
+    QUrl m_leftEntry;
+    int m_leftIndex = -1;
+    bool m_historyStep = false; // the request is a step through history
     QElapsedTimer m_consoleSecond;
     int m_consoleLines = 0;
     int m_consoleDropped = 0;
